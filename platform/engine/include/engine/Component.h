@@ -1,0 +1,74 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+// Base of everything attached to a GameObject. The engine calls the hooks; see World for
+// their order within a frame.
+class Component : public Object {
+ public:
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T> Ref<T> GetComponent() const;
+  template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> Ref<T> GetComponentInParent() const;
+
+  // Lower runs earlier: creation order within one build and per-frame order.
+  virtual int ExecutionOrder() const { return 0; }
+
+  // Routines end with their owner (destroyed or deactivated object).
+  RoutineId StartCoroutine(Routine routine);
+  RoutineId StartCoroutine(std::string name, Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopCoroutine(const std::string& name);
+  void StopAllCoroutines();
+
+  // Delayed call on scaled time, addressed by name.
+  void Invoke(std::string name, float delaySeconds, std::function<void()> call);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+
+ protected:
+  friend class World;
+  friend class GameObject;
+  friend class Physics;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+ private:
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool buildPending_ = false;   // created inside a build that has not closed yet
+  bool dead_ = false;
+  std::uint64_t seq_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace engine {
+
+// Records keep their members in declaration order.
+using Json = nlohmann::ordered_json;
+
+// Compact text of a record (enumerations as integers, via the record's to_json).
+template <class T>
+std::string ToJson(const T& value) {
+  Json j = value;
+  return j.dump();
+}
+
+// Result of reading a record: no value and no error for an empty text; an error text for
+// malformed input, which callers turn into their fallback.
+template <class T>
+struct JsonRead {
+  std::optional<T> value;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+template <class T>
+JsonRead<T> FromJson(std::string_view text) {
+  JsonRead<T> out;
+  if (text.empty()) return out;
+  try {
+    Json j = Json::parse(text);
+    T v{};
+    from_json(j, v);
+    out.value = std::move(v);
+  } catch (const std::exception& e) {
+    out.error = e.what();
+  }
+  return out;
+}
+
+// Reads member `key` into `field` when present; a present member of the wrong type throws
+// (a malformed record), a missing one keeps the field's value.
+template <class T>
+void JsonField(const Json& j, const char* key, T& field) {
+  if (!j.is_object()) throw nlohmann::json::type_error::create(302, "record is not an object", &j);
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if constexpr (std::is_enum_v<T>) {
+    field = static_cast<T>(it->template get<std::underlying_type_t<T>>());
+  } else {
+    field = it->template get<T>();
+  }
+}
+
+// Enumerations are written as their integer values.
+template <class E>
+  requires std::is_enum_v<E>
+auto JsonEnum(E e) {
+  return static_cast<std::underlying_type_t<E>>(e);
+}
+
+// Reads a JSON asset from the content folder; throws with the path on failure.
+Json LoadJsonAsset(std::string_view relativePath);
+
+}  // namespace engine

@@ -1,0 +1,276 @@
+#include "engine/Physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+// The ground plane: engine (x, z) is Box2D (x, y); a yaw of +t degrees is a Box2D angle of -t.
+b2Vec2 ToB2(Vec3 v) { return {v.x, v.z}; }
+float YawOf(Quat q) {
+  const Vec3 f = q * Vec3::Forward();
+  return std::atan2(f.x, f.z);  // radians
+}
+float ToAngle(Quat q) { return -YawOf(q); }
+Quat FromAngle(float angle) { return Quat::AngleAxis(-angle * kRad2Deg, Vec3::Up()); }
+}  // namespace
+
+class Physics::Contacts : public b2ContactListener {
+ public:
+  struct Pair {
+    Ref<Collider> a, b;
+  };
+  std::vector<Pair> entered;
+
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor()) return;
+    auto* ca = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
+    auto* cb = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
+    if (!ca || !cb) return;
+    entered.push_back({RefTo(*ca), RefTo(*cb)});
+  }
+};
+
+Physics::Physics() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), contacts_(std::make_unique<Contacts>()) {
+  world_->SetContactListener(contacts_.get());
+}
+
+Physics::~Physics() {
+  world_->SetContactListener(nullptr);
+}
+
+void Physics::Register(Rigidbody& rb) {
+  if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
+}
+void Physics::Unregister(Rigidbody& rb) { std::erase(bodies_, &rb); }
+void Physics::RegisterOwnBody(Collider& c) {
+  if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) == staticColliders_.end())
+    staticColliders_.push_back(&c);
+}
+void Physics::UnregisterOwnBody(Collider& c) { std::erase(staticColliders_, &c); }
+
+void Physics::SendTrigger(Collider& self, Collider& other) {
+  GameObject& go = self.gameObject();
+  if (!go.activeInHierarchy()) return;
+  const auto comps = go.GetComponents<Component>();
+  World& w = go.world();
+  for (const auto& c : comps) {
+    if (!c || !c->awoken_ || !c->enabled()) continue;
+    w.Guard("OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+  }
+}
+
+void Physics::Step(float dt) {
+  // Bodies follow transforms that code moved since the last step (teleports).
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->body_) continue;
+    Transform& t = rb->transform();
+    if (t.version() != rb->syncedVersion_) {
+      rb->body_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+      rb->body_->SetAwake(true);
+      rb->syncedVersion_ = t.version();
+    }
+  }
+  for (Collider* c : staticColliders_) {
+    if (!c->ownBody_) continue;
+    Transform& t = c->transform();
+    const b2Vec2 p = ToB2(t.position());
+    if (c->ownBody_->GetPosition() != p || c->ownBody_->GetAngle() != ToAngle(t.rotation())) {
+      c->ownBody_->SetTransform(p, ToAngle(t.rotation()));
+      c->ownBody_->SetAwake(true);
+    }
+  }
+  world_->Step(dt, 8, 3);
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->body_ || !rb->body_->IsEnabled()) continue;
+    Transform& t = rb->transform();
+    const b2Vec2 p = rb->body_->GetPosition();
+    t.SetFromPhysics({p.x, t.position().y, p.y}, FromAngle(rb->body_->GetAngle()));
+    rb->syncedVersion_ = t.version();
+  }
+  auto entered = std::move(contacts_->entered);
+  contacts_->entered.clear();
+  for (auto& pair : entered) {
+    if (!pair.a || !pair.b) continue;
+    if (pair.a->isTrigger || pair.b->isTrigger) {
+      SendTrigger(*pair.a, *pair.b);
+      if (pair.a && pair.b) SendTrigger(*pair.b, *pair.a);
+    }
+  }
+}
+
+// ---- Rigidbody ----
+
+void Rigidbody::EnsureBody() {
+  if (body_) return;
+  b2BodyDef def;
+  def.type = kinematic_ ? b2_kinematicBody : b2_dynamicBody;
+  def.position = ToB2(transform().position());
+  def.angle = ToAngle(transform().rotation());
+  def.linearDamping = linearDamping_;
+  def.angularDamping = angularDamping_;
+  def.allowSleep = false;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  body_ = world().physics().world().CreateBody(&def);
+  syncedVersion_ = transform().version();
+  ApplyMass();
+  world().physics().Register(*this);
+}
+
+void Rigidbody::ApplyMass() {
+  if (!body_ || kinematic_) return;
+  b2MassData md;
+  body_->GetMassData(&md);
+  const float scale = md.mass > 0 ? mass_ / md.mass : 1.0f;
+  md.I = md.mass > 0 ? md.I * scale : mass_;
+  md.mass = mass_;
+  body_->SetMassData(&md);
+}
+
+void Rigidbody::Awake() { EnsureBody(); }
+
+void Rigidbody::OnEnable() {
+  if (body_) body_->SetEnabled(true);
+}
+
+void Rigidbody::OnDisable() {
+  if (body_) body_->SetEnabled(false);
+}
+
+void Rigidbody::OnDestroy() {
+  if (!body_) return;
+  for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+    if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer)) {
+      c->fixture_ = nullptr;
+      c->attached_.reset();
+    }
+  world().physics().Unregister(*this);
+  world().physics().world().DestroyBody(body_);
+  body_ = nullptr;
+}
+
+void Rigidbody::SetKinematic(bool on) {
+  kinematic_ = on;
+  if (!body_) return;
+  body_->SetType(on ? b2_kinematicBody : b2_dynamicBody);
+  if (!on) ApplyMass();
+  body_->SetAwake(true);
+}
+
+Vec3 Rigidbody::velocity() const {
+  if (!body_) return {};
+  const b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x, 0, v.y};
+}
+void Rigidbody::SetVelocity(Vec3 v) {
+  EnsureBody();
+  body_->SetLinearVelocity(ToB2(v));
+}
+float Rigidbody::angularVelocity() const { return body_ ? -body_->GetAngularVelocity() * kRad2Deg : 0; }
+void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
+  EnsureBody();
+  body_->SetAngularVelocity(-degreesPerSecond * kDeg2Rad);
+}
+void Rigidbody::AddForce(Vec3 force) {
+  EnsureBody();
+  body_->ApplyForceToCenter(ToB2(force), true);
+}
+void Rigidbody::AddTorque(float torque) {
+  EnsureBody();
+  body_->ApplyTorque(-torque, true);
+}
+float Rigidbody::mass() const { return mass_; }
+void Rigidbody::SetMass(float m) {
+  mass_ = m > 0 ? m : 1;
+  ApplyMass();
+}
+void Rigidbody::SetLinearDamping(float d) {
+  linearDamping_ = d;
+  if (body_) body_->SetLinearDamping(d);
+}
+void Rigidbody::SetAngularDamping(float d) {
+  angularDamping_ = d;
+  if (body_) body_->SetAngularDamping(d);
+}
+Vec3 Rigidbody::position() const { return transform().position(); }
+Quat Rigidbody::rotation() const { return transform().rotation(); }
+void Rigidbody::MovePosition(Vec3 p) { transform().SetPosition(p); }
+void Rigidbody::MoveRotation(Quat q) { transform().SetRotation(q); }
+
+// ---- Colliders ----
+
+void Collider::Awake() {}
+void Collider::OnEnable() { Create(); }
+void Collider::OnDisable() { Remove(); }
+void Collider::OnDestroy() { Remove(); }
+
+void Collider::MakeFixture(b2Body& body, const b2Shape& shape) {
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1;
+  def.friction = 0.3f;
+  def.isSensor = isTrigger;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  fixture_ = body.CreateFixture(&def);
+}
+
+void Collider::Create() {
+  if (fixture_) return;
+  attached_ = GetComponentInParent<Rigidbody>();
+  if (attached_) {
+    attached_->EnsureBody();
+    Transform& rbT = attached_->transform();
+    const Vec3 offset = rbT.rotation().Inverse() * (transform().position() - rbT.position()) + center;
+    AddShape(*attached_->body_, offset);
+    attached_->ApplyMass();
+    return;
+  }
+  // No body carries it: a static body, or for a trigger a dynamic sensor body that stays put,
+  // so that kinematic bodies entering it are reported too.
+  b2BodyDef def;
+  def.type = isTrigger ? b2_dynamicBody : b2_staticBody;
+  def.position = ToB2(transform().position());
+  def.angle = ToAngle(transform().rotation());
+  def.gravityScale = 0;
+  def.allowSleep = false;
+  ownBody_ = world().physics().world().CreateBody(&def);
+  AddShape(*ownBody_, center);
+  world().physics().RegisterOwnBody(*this);
+}
+
+void Collider::Remove() {
+  if (ownBody_) {
+    world().physics().UnregisterOwnBody(*this);
+    world().physics().world().DestroyBody(ownBody_);
+    ownBody_ = nullptr;
+    fixture_ = nullptr;
+    return;
+  }
+  if (fixture_ && attached_ && attached_->body_) {
+    attached_->body_->DestroyFixture(fixture_);
+    attached_->ApplyMass();
+  }
+  fixture_ = nullptr;
+}
+
+void BoxCollider::AddShape(b2Body& body, Vec3 offset) {
+  b2PolygonShape shape;
+  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), 0);
+  MakeFixture(body, shape);
+}
+
+void SphereCollider::AddShape(b2Body& body, Vec3 offset) {
+  b2CircleShape shape;
+  shape.m_p = ToB2(offset);
+  shape.m_radius = std::max(0.01f, radius);
+  MakeFixture(body, shape);
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+// One prepared statement, finalised on every path.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  void Bind(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+  int Step() { return sqlite3_step(stmt_); }
+  std::string Column(int i) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+}  // namespace
+
+PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path file) : file_(std::move(file)) { Open(); }
+
+PlayerPrefsStore::~PlayerPrefsStore() {
+  if (db_) sqlite3_close(db_);
+}
+
+void PlayerPrefsStore::Open() {
+  if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) {
+    std::string err = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    throw std::runtime_error("preferences: cannot open " + file_.string() + ": " + err);
+  }
+  // Every write is its own committed transaction, synced to disk before it returns.
+  const char* setup =
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+  char* err = nullptr;
+  if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "unknown";
+    sqlite3_free(err);
+    throw std::runtime_error("preferences: " + msg);
+  }
+}
+
+bool PlayerPrefsStore::HasKey(std::string_view key) {
+  Statement s(db_, "SELECT 1 FROM prefs WHERE key = ?1");
+  s.Bind(1, key);
+  return s.Step() == SQLITE_ROW;
+}
+
+std::string PlayerPrefsStore::GetString(std::string_view key, std::string_view fallback) {
+  Statement s(db_, "SELECT value FROM prefs WHERE key = ?1");
+  s.Bind(1, key);
+  if (s.Step() == SQLITE_ROW) return s.Column(0);
+  return std::string(fallback);
+}
+
+void PlayerPrefsStore::SetString(std::string_view key, std::string_view value) {
+  Statement s(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
+  s.Bind(1, key);
+  s.Bind(2, value);
+  if (s.Step() != SQLITE_DONE) throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db_));
+}
+
+void PlayerPrefsStore::DeleteKey(std::string_view key) {
+  Statement s(db_, "DELETE FROM prefs WHERE key = ?1");
+  s.Bind(1, key);
+  s.Step();
+}
+
+void PlayerPrefsStore::Save() {
+  // Writes are already durable; fold the write-ahead log into the file.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+namespace PlayerPrefs {
+bool HasKey(std::string_view key) { return World::Current().prefs().HasKey(key); }
+std::string GetString(std::string_view key, std::string_view fallback) {
+  return World::Current().prefs().GetString(key, fallback);
+}
+void SetString(std::string_view key, std::string_view value) { World::Current().prefs().SetString(key, value); }
+void DeleteKey(std::string_view key) { World::Current().prefs().DeleteKey(key); }
+void Save() { World::Current().prefs().Save(); }
+}  // namespace PlayerPrefs
+
+}  // namespace engine

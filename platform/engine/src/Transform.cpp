@@ -1,0 +1,81 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->position() + parent_->rotation() * localPosition_;
+}
+
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  return parent_->rotation() * localRotation_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? parent_->rotation().Inverse() * (p - parent_->position()) : p;
+  ++version_;
+}
+
+void Transform::SetRotation(Quat q) {
+  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  ++version_;
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  ++version_;
+}
+
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q;
+  ++version_;
+}
+
+void Transform::SetFromPhysics(Vec3 p, Quat q) {
+  localPosition_ = parent_ ? parent_->rotation().Inverse() * (p - parent_->position()) : p;
+  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 pos = position();
+  const Quat rot = rotation();
+  const bool wasActive = owner_->activeInHierarchy();
+  if (parent_) parent_->DetachChild(this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+  }
+  ++version_;
+  owner_->HierarchyChanged(wasActive);
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (auto* c : children_)
+    if (c->gameObject().name() == childName) return c;
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::DetachChild(Transform* child) { std::erase(children_, child); }
+
+}  // namespace engine

@@ -1,0 +1,690 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/Physics.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+struct RoutineEntry {
+  RoutineId id = 0;
+  std::weak_ptr<Handle> owner;
+  Component* ownerPtr = nullptr;
+  std::string name;
+  Routine routine;
+  RoutineWait wait;
+  double waitUntil = 0;
+  std::int64_t suspendedFrame = 0;
+  bool cancelled = false;
+  bool finished = false;
+  bool running = false;
+};
+
+struct InvokeEntry {
+  std::weak_ptr<Handle> owner;
+  const Component* ownerPtr = nullptr;
+  std::string name;
+  double due = 0;
+  std::function<void()> fn;
+  bool cancelled = false;
+};
+
+namespace {
+thread_local World* tlsCurrent = nullptr;
+
+std::string ExceptionText(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+}  // namespace
+
+void ReportException(std::exception_ptr e, const char* where) {
+  const std::string text = std::string("Exception in ") + where + ": " + ExceptionText(e);
+  if (auto* w = World::CurrentOrNull()) w->log().Write(LogLevel::Error, text);
+}
+
+void WorldScope::Set(World* w) { tlsCurrent = w; }
+
+World& World::Current() {
+  if (!tlsCurrent) throw std::logic_error("no current engine world");
+  return *tlsCurrent;
+}
+World* World::CurrentOrNull() { return tlsCurrent; }
+
+World::World(WorldConfig config)
+    : config_(std::move(config)),
+      clock_(config_.clock, config_.fixedStep),
+      scenes_(std::make_unique<SceneManagerState>(config_.buildList)),
+      gui_(std::make_unique<Gui>()),
+      quality_(std::make_unique<Quality>()),
+      rng_(config_.seed) {
+  WorldScope scope(*this);
+  physics_ = std::make_unique<Physics>();
+}
+
+World::~World() {
+  WorldScope scope(*this);
+  tearingDown_ = true;
+  // Objects first, with their hooks, then everything still referenced from anywhere.
+  std::vector<std::shared_ptr<Handle>> roots;
+  for (auto& h : objects_) {
+    auto* go = static_cast<GameObject*>(h->object.get());
+    if (h->alive && !go->transform().parent()) roots.push_back(h);
+  }
+  for (auto& h : roots)
+    if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
+  routines_.clear();
+  invokes_.clear();
+  systems_.clear();
+  statics_.clear();
+  objects_.clear();
+  for (auto& weak : everyHandle_) {
+    if (auto h = weak.lock()) {
+      h->alive = false;
+      auto obj = std::move(h->object);
+      obj.reset();
+    }
+  }
+  everyHandle_.clear();
+  physics_.reset();
+  prefs_.reset();
+}
+
+Physics& World::physics() { return *physics_; }
+
+PlayerPrefsStore& World::prefs() {
+  if (!prefs_) {
+    if (config_.dataDir.empty()) throw std::runtime_error("world has no persistent data folder");
+    std::filesystem::create_directories(config_.dataDir);
+    prefs_ = std::make_unique<PlayerPrefsStore>(config_.dataDir / "prefs.sqlite");
+  }
+  return *prefs_;
+}
+
+Gui& World::gui() { return *gui_; }
+Quality& World::quality() { return *quality_; }
+
+// ---- frames ----
+
+void World::Step() {
+  WorldScope scope(*this);
+  clock_.Advance();
+  RunPosted();
+  RunSystems(FramePhase::FrameStart);
+  if (auto op = scenes_->loadingOp) {
+    op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+    if (--op->framesLeft_ <= 0) {
+      scenes_->pendingIndex = scenes_->loadingIndex;
+      scenes_->pendingOp = op;
+      scenes_->loadingOp.reset();
+    }
+  }
+  RunStarts();
+  RunFixed();
+  RunSystems(FramePhase::BeforeUpdate);
+  RunUpdates();
+  RunInvokes();
+  RunRoutines(false);
+  RunLateUpdates();
+  RunSystems(FramePhase::AfterUpdate);
+  RunGui();
+  RunRoutines(true);
+  RunSystems(FramePhase::EndOfFrame);
+  RunDestroys();
+  RunSceneLoad();
+}
+
+void World::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Step();
+}
+
+void World::RunSeconds(float seconds) {
+  const double end = clock_.unscaledTime() + seconds - 1e-9;
+  while (clock_.unscaledTime() < end) Step();
+}
+
+bool World::RunUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (Run([&] { return done(); })) return true;
+    Step();
+  }
+  return Run([&] { return done(); });
+}
+
+bool World::Runnable(const Component* c) {
+  return !c->dead_ && !c->IsDestroyPending() && c->isActiveAndEnabled();
+}
+
+void World::RunPosted() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) Guard("posted call", fn);
+}
+
+void World::Post(std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+int World::AddSystem(FramePhase phase, std::function<void()> fn) {
+  systems_.push_back({++nextSystemId_, phase, std::move(fn)});
+  return nextSystemId_;
+}
+
+void World::RemoveSystem(int id) {
+  std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+}
+
+void World::RunSystems(FramePhase phase) {
+  const auto snapshot = systems_;
+  for (const auto& s : snapshot)
+    if (s.phase == phase) Guard("frame system", s.fn);
+}
+
+void World::RunStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (Component* c : batch) {
+      c->startQueued_ = false;
+      if (c->started_ || !Runnable(c)) continue;
+      c->started_ = true;
+      Guard("Start", [c] { c->Start(); });
+    }
+  }
+}
+
+void World::RunFixed() {
+  // The fixed step follows scaled time; a fixed clock at time scale 1 makes one step a frame.
+  static constexpr double kEpsilon = 1e-7;
+  fixedAccumulator_ += clock_.deltaTime();
+  const double step = clock_.fixedDeltaTime();
+  while (fixedAccumulator_ + kEpsilon >= step) {
+    fixedAccumulator_ -= step;
+    const auto snapshot = components_;
+    for (Component* c : snapshot)
+      if (c->started_ && Runnable(c)) Guard("FixedUpdate", [c] { c->FixedUpdate(); });
+    Guard("physics step", [&] { physics_->Step(static_cast<float>(step)); });
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void World::RunUpdates() {
+  const auto snapshot = components_;
+  for (Component* c : snapshot)
+    if (c->started_ && Runnable(c)) Guard("Update", [c] { c->Update(); });
+}
+
+void World::RunLateUpdates() {
+  const auto snapshot = components_;
+  for (Component* c : snapshot)
+    if (c->started_ && Runnable(c)) Guard("LateUpdate", [c] { c->LateUpdate(); });
+}
+
+void World::RunGui() {
+  gui_->BeginPass();
+  const auto snapshot = components_;
+  for (Component* c : snapshot)
+    if (c->started_ && Runnable(c)) Guard("OnGUI", [c] { c->OnGUI(); });
+}
+
+// ---- objects and components ----
+
+std::shared_ptr<Handle> World::AdoptObject(std::unique_ptr<Object> obj) {
+  auto h = std::make_shared<Handle>();
+  Object* raw = obj.get();
+  h->object = std::move(obj);
+  raw->world_ = this;
+  raw->handle_ = h;
+  raw->id_ = NextId();
+  everyHandle_.push_back(h);
+  if (everyHandle_.size() >= pruneMark_) {
+    std::erase_if(everyHandle_, [](const std::weak_ptr<Handle>& w) { return w.expired(); });
+    pruneMark_ = std::max<size_t>(1024, everyHandle_.size() * 2);
+  }
+  return h;
+}
+
+Ref<GameObject> World::CreateGameObject(std::string name, Transform* parent) {
+  auto h = AdoptObject(std::make_unique<GameObject>(std::move(name)));
+  auto* go = static_cast<GameObject*>(h->object.get());
+  go->sceneIndex_ = scenes_->active.buildIndex;
+  objects_.push_back(h);
+  if (parent) go->transform().SetParent(parent, false);
+  return Ref<GameObject>(h, go);
+}
+
+void World::ComponentAttached(Component& c) {
+  c.seq_ = NextId();
+  const int order = c.ExecutionOrder();
+  auto pos = std::upper_bound(components_.begin(), components_.end(), order,
+                              [](int o, const Component* x) { return o < x->ExecutionOrder(); });
+  components_.insert(pos, &c);
+  if (building()) {
+    c.buildPending_ = true;
+    pendingBuild_.push_back(c.handle_.lock());
+    return;
+  }
+  if (c.gameObject().activeInHierarchy()) AwakeComponent(c);
+}
+
+void World::AwakeComponent(Component& c) {
+  if (c.dead_ || c.IsDestroyPending()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    Guard("Awake", [&c] { c.Awake(); });
+  }
+  EnableComponent(c);
+}
+
+void World::EnableComponent(Component& c) {
+  if (c.dead_ || c.IsDestroyPending() || !c.awoken_) return;
+  if (!c.enabled_ || !c.gameObject().activeInHierarchy()) return;
+  if (!c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    Guard("OnEnable", [&c] { c.OnEnable(); });
+  }
+  if (!c.started_ && !c.startQueued_ && c.enabledCalled_) {
+    c.startQueued_ = true;
+    pendingStart_.push_back(&c);
+  }
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  Guard("OnDisable", [&c] { c.OnDisable(); });
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+  if (buildDepth_ > 0 && --buildDepth_ == 0) FlushBuild();
+}
+
+void World::FlushBuild() {
+  while (!pendingBuild_.empty()) {
+    auto batch = std::move(pendingBuild_);
+    pendingBuild_.clear();
+    // Objects in creation order, stable-sorted by the earliest execution order they carry.
+    struct Group {
+      GameObject* go;
+      int order;
+      std::vector<Component*> comps;
+    };
+    std::vector<Group> groups;
+    for (auto& h : batch) {
+      if (!h->alive || !h->object) continue;
+      auto* c = static_cast<Component*>(h->object.get());
+      c->buildPending_ = false;
+      auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.go == c->gameObject_; });
+      if (it == groups.end()) {
+        groups.push_back({c->gameObject_, c->ExecutionOrder(), {c}});
+      } else {
+        it->order = std::min(it->order, c->ExecutionOrder());
+        it->comps.push_back(c);
+      }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.order < b.order; });
+    for (auto& g : groups) {
+      auto keep = batch;  // components stay alive while their hooks run
+      for (Component* c : g.comps)
+        if (c->gameObject().activeInHierarchy()) AwakeComponent(*c);
+    }
+  }
+}
+
+void World::ComponentEnabledChanged(Component& c) {
+  if (c.buildPending_ || c.dead_) return;
+  if (c.enabled_) {
+    if (!c.awoken_) {
+      if (c.gameObject().activeInHierarchy()) AwakeComponent(c);
+    } else {
+      EnableComponent(c);
+    }
+  } else {
+    DisableComponent(c);
+  }
+}
+
+namespace {
+void CollectSubtree(GameObject& go, std::vector<GameObject*>& out, bool activeOnly) {
+  if (activeOnly && !go.activeSelf()) return;
+  out.push_back(&go);
+  for (auto* child : go.transform().children()) CollectSubtree(child->gameObject(), out, activeOnly);
+}
+}  // namespace
+
+void World::ActiveChanged(GameObject& go, bool wasActive) {
+  const bool now = go.activeInHierarchy();
+  if (wasActive == now) return;
+  // The object and every descendant whose own flag is on change state with it.
+  std::vector<GameObject*> affected;
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (&g != &go && !g.activeSelf()) return;
+    affected.push_back(&g);
+    for (auto* child : g.transform().children()) walk(child->gameObject());
+  };
+  walk(go);
+  for (GameObject* g : affected) {
+    const auto comps = g->componentHandles();
+    for (const auto& h : comps) {
+      auto* c = static_cast<Component*>(h->object.get());
+      if (!h->alive || !c || c->buildPending_) continue;
+      if (now) {
+        AwakeComponent(*c);
+      } else {
+        DisableComponent(*c);
+        StopRoutines(*c, nullptr);
+      }
+    }
+  }
+}
+
+void World::Destroy(Object& obj) {
+  if (obj.destroyPending_ || !obj.IsAlive()) return;
+  obj.destroyPending_ = true;
+  if (auto* go = dynamic_cast<GameObject*>(&obj)) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*go, subtree, false);
+    for (auto* g : subtree) {
+      g->destroyPending_ = true;
+      for (auto& h : g->componentHandles()) h->object->destroyPending_ = true;
+    }
+  }
+  pendingDestroy_.push_back(obj.handle_.lock());
+}
+
+void World::Destroy(Object& obj, float delaySeconds) {
+  if (delaySeconds <= 0) return Destroy(obj);
+  delayedDestroy_.push_back({obj.handle_, clock_.time() + delaySeconds});
+}
+
+void World::DontDestroyOnLoad(GameObject& go) {
+  GameObject* root = &go;
+  while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+  std::vector<GameObject*> subtree;
+  CollectSubtree(*root, subtree, false);
+  for (auto* g : subtree) g->sceneIndex_ = kPersistentScene;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive) const {
+  const auto snapshot = objects_;
+  for (auto& h : snapshot) {
+    if (!h->alive) continue;
+    auto* go = static_cast<GameObject*>(h->object.get());
+    if (go->sceneIndex_ == kAssetScene || go->destroyPending_) continue;
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    f(*go);
+  }
+}
+
+void World::RunDestroys() {
+  for (auto& d : delayedDestroy_) {
+    if (d.due <= clock_.time()) {
+      if (auto h = d.target.lock(); h && h->alive) Destroy(*h->object);
+      d.due = -1;
+      d.target.reset();
+    }
+  }
+  std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return d.due < 0; });
+  while (!pendingDestroy_.empty()) {
+    auto batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (auto& h : batch) {
+      if (!h->alive || !h->object) continue;
+      if (auto* go = dynamic_cast<GameObject*>(h->object.get()))
+        DestroyNow(*go);
+      else
+        DestroyComponentNow(*static_cast<Component*>(h->object.get()));
+    }
+  }
+}
+
+void World::DestroyComponentNow(Component& c) {
+  auto self = c.handle_.lock();
+  DisableComponent(c);
+  if (c.awoken_) Guard("OnDestroy", [&c] { c.OnDestroy(); });
+  StopRoutines(c, nullptr);
+  CancelInvokes(c, nullptr);
+  c.dead_ = true;
+  self->alive = false;
+  std::erase(components_, &c);
+  std::erase(pendingStart_, &c);
+  auto& owned = c.gameObject().components_;
+  std::erase_if(owned, [&](const std::shared_ptr<Handle>& h) { return h == self; });
+}
+
+void World::DestroyNow(GameObject& root) {
+  auto rootHandle = root.handle_.lock();
+  std::vector<GameObject*> subtree;
+  CollectSubtree(root, subtree, false);
+  std::vector<std::shared_ptr<Handle>> keep;  // keep memory alive until the lists are purged
+  for (auto* g : subtree) {
+    keep.push_back(g->handle_.lock());
+    for (auto& h : g->componentHandles()) keep.push_back(h);
+  }
+  for (auto* g : subtree)
+    for (auto& h : g->componentHandles())
+      if (h->alive) DisableComponent(*static_cast<Component*>(h->object.get()));
+  for (auto* g : subtree) {
+    for (auto& h : g->componentHandles()) {
+      auto* c = static_cast<Component*>(h->object.get());
+      if (!h->alive) continue;
+      if (c->awoken_) Guard("OnDestroy", [c] { c->OnDestroy(); });
+      StopRoutines(*c, nullptr);
+      CancelInvokes(*c, nullptr);
+      c->dead_ = true;
+      h->alive = false;
+    }
+  }
+  for (auto* g : subtree) {
+    g->destroyPending_ = true;
+    g->handle_.lock()->alive = false;
+  }
+  root.transform().DetachFromParent();
+  std::erase_if(components_, [](const Component* c) { return c->dead_; });
+  std::erase_if(pendingStart_, [](const Component* c) { return c->dead_; });
+  std::erase_if(objects_, [](const std::shared_ptr<Handle>& h) { return !h->alive; });
+}
+
+// ---- routines ----
+
+RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
+  if (!routine.valid()) return 0;
+  if (!owner.gameObject().activeInHierarchy() || owner.dead_) {
+    log_.Write(LogLevel::Error, "Routine not started: object '" + owner.gameObject().name() + "' is inactive");
+    return 0;
+  }
+  auto entry = std::make_unique<RoutineEntry>();
+  entry->id = NextId();
+  entry->owner = owner.handle_;
+  entry->ownerPtr = &owner;
+  entry->name = std::move(name);
+  entry->routine = std::move(routine);
+  entry->routine.handle().promise().owner = &owner;
+  RoutineEntry& r = *entry;
+  routines_.push_back(std::move(entry));
+  const RoutineId id = r.id;
+  StepRoutine(r);
+  return id;
+}
+
+void World::StepRoutine(RoutineEntry& r) {
+  auto h = r.routine.handle();
+  r.running = true;
+  h.resume();
+  r.running = false;
+  auto& promise = h.promise();
+  if (promise.error) {
+    ReportException(promise.error, "routine");
+    promise.error = nullptr;
+    r.finished = true;
+  } else if (h.done()) {
+    r.finished = true;
+  }
+  if (r.finished) {
+    *promise.done = true;
+    return;
+  }
+  r.wait = promise.wait;
+  r.suspendedFrame = clock_.frameCount();
+  if (r.wait.kind == RoutineWait::Kind::ScaledSeconds) r.waitUntil = clock_.time() + r.wait.seconds;
+  if (r.wait.kind == RoutineWait::Kind::RealSeconds) r.waitUntil = clock_.realtime() + r.wait.seconds;
+}
+
+void World::RunRoutines(bool endOfFrame) {
+  using K = RoutineWait::Kind;
+  const auto frame = clock_.frameCount();
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineEntry& r = *routines_[i];
+    if (r.cancelled || r.finished || r.running) continue;
+    auto owner = r.owner.lock();
+    if (!owner || !owner->alive) {
+      r.cancelled = true;
+      continue;
+    }
+    const bool later = frame > r.suspendedFrame;
+    bool ready = false;
+    switch (r.wait.kind) {
+      case K::NextFrame: ready = !endOfFrame && later; break;
+      case K::ScaledSeconds: ready = !endOfFrame && later && clock_.time() >= r.waitUntil; break;
+      case K::RealSeconds: ready = !endOfFrame && later && clock_.realtime() >= r.waitUntil; break;
+      case K::EndOfFrame: ready = endOfFrame; break;
+      case K::Until:
+        if (!endOfFrame && later) {
+          try {
+            ready = r.wait.until();
+          } catch (...) {
+            ReportException(std::current_exception(), "routine condition");
+            r.cancelled = true;
+          }
+        }
+        break;
+      case K::Child: ready = !endOfFrame && r.wait.childDone && *r.wait.childDone; break;
+    }
+    if (ready && !r.cancelled) StepRoutine(*routines_[i]);
+  }
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
+    return !r->running && (r->cancelled || r->finished);
+  });
+}
+
+void World::StopRoutine(RoutineId id) {
+  for (auto& r : routines_)
+    if (r->id == id) r->cancelled = true;
+}
+
+void World::StopRoutines(const Component& owner, const std::string* name) {
+  for (auto& r : routines_)
+    if (r->ownerPtr == &owner && (!name || r->name == *name)) r->cancelled = true;
+}
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+  Component* owner = parent.promise().owner;
+  if (!owner || !h_) return false;
+  auto childDone = h_.promise().done;
+  owner->StartCoroutine(std::move(*this));
+  if (*childDone) return false;
+  parent.promise().wait = RoutineWait{RoutineWait::Kind::Child, 0, {}, childDone};
+  return true;
+}
+
+// ---- delayed calls ----
+
+void World::AddInvoke(Component& owner, std::string name, double delay, std::function<void()> fn) {
+  auto e = std::make_unique<InvokeEntry>();
+  e->owner = owner.handle_;
+  e->ownerPtr = &owner;
+  e->name = std::move(name);
+  e->due = clock_.time() + std::max(0.0, delay);
+  e->fn = std::move(fn);
+  invokes_.push_back(std::move(e));
+}
+
+void World::CancelInvokes(const Component& owner, const std::string* name) {
+  for (auto& e : invokes_)
+    if (e->ownerPtr == &owner && (!name || e->name == *name)) e->cancelled = true;
+}
+
+bool World::HasInvoke(const Component& owner, const std::string& name) const {
+  for (auto& e : invokes_)
+    if (!e->cancelled && e->ownerPtr == &owner && e->name == name) return true;
+  return false;
+}
+
+void World::RunInvokes() {
+  for (size_t i = 0; i < invokes_.size(); ++i) {
+    InvokeEntry& e = *invokes_[i];
+    if (e.cancelled || e.due > clock_.time()) continue;
+    e.cancelled = true;
+    auto owner = e.owner.lock();
+    if (!owner || !owner->alive) continue;
+    auto fn = std::move(e.fn);
+    Guard("delayed call", fn);
+  }
+  std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled; });
+}
+
+// ---- scenes ----
+
+void World::RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) {
+  if (!scenes_->Find(buildIndex)) {
+    log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+    return;
+  }
+  if (op) {
+    op->framesLeft_ = 3;
+    scenes_->loadingOp = std::move(op);
+    scenes_->loadingIndex = buildIndex;
+    return;
+  }
+  scenes_->loadingOp.reset();
+  scenes_->pendingIndex = buildIndex;
+  scenes_->pendingOp.reset();
+}
+
+void World::RunSceneLoad() {
+  if (scenes_->pendingIndex < 0) return;
+  const int index = std::exchange(scenes_->pendingIndex, -1);
+  auto op = std::exchange(scenes_->pendingOp, nullptr);
+  LoadSceneNow(index);
+  if (op) {
+    op->progress_ = 1;
+    op->done_ = true;
+  }
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  WorldScope scope(*this);
+  const SceneDef* def = scenes_->Find(buildIndex);
+  if (!def) {
+    log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+    return;
+  }
+  std::vector<std::shared_ptr<Handle>> roots;
+  for (auto& h : objects_) {
+    auto* go = static_cast<GameObject*>(h->object.get());
+    if (h->alive && !go->transform().parent() && go->sceneIndex_ >= 0) roots.push_back(h);
+  }
+  for (auto& h : roots)
+    if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
+  scenes_->active = {def->buildIndex, def->name};
+  BeginBuild();
+  Guard("scene build", [&] { def->build(); });
+  EndBuild();
+  RunDestroys();
+}
+
+}  // namespace engine

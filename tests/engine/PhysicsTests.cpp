@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+class TriggerCounter : public Component {
+ public:
+  std::vector<std::string> entered;
+
+ protected:
+  void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().name()); }
+};
+
+Ref<TriggerCounter> MakeTrigger() {
+  BuildScope build;
+  auto go = CreateGameObject("line");
+  go->transform().SetPosition({0, 0, 0});
+  auto box = go->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = {10, 1, 1};
+  return go->AddComponent<TriggerCounter>();
+}
+
+Ref<Rigidbody> MakeCar(const std::string& name, Vec3 at, bool kinematic, int colliders = 1) {
+  BuildScope build;
+  auto go = CreateGameObject(name);
+  go->transform().SetPosition(at);
+  auto rb = go->AddComponent<Rigidbody>();
+  rb->SetKinematic(kinematic);
+  for (int i = 0; i < colliders; ++i) {
+    auto part = CreateGameObject(name + "-part" + std::to_string(i), &go->transform());
+    part->transform().SetLocalPosition({0, 0, static_cast<float>(i)});
+    part->AddComponent<BoxCollider>()->size = {1, 1, 1};
+  }
+  return rb;
+}
+
+TEST(EnginePhysics, DrivingThroughATriggerEntersOncePerCollider) {
+  support::TestWorld tw;
+  auto trig = MakeTrigger();
+  auto car = MakeCar("car", {0, 0, -5}, false, 2);
+  car->SetVelocity({0, 0, 10});
+  tw.Seconds(1.5f);
+  EXPECT_GT(car->transform().position().z, 5) << "the body moved its transform";
+  EXPECT_EQ(trig->entered, (std::vector<std::string>{"car-part1", "car-part0"})) << "the front part enters first";
+}
+
+TEST(EnginePhysics, TeleportedKinematicBodyEnters) {
+  support::TestWorld tw;
+  auto trig = MakeTrigger();
+  auto car = MakeCar("frozen", {0, 0, -20}, true);
+  tw.Frames(3);
+  EXPECT_TRUE(trig->entered.empty());
+  car->transform().SetPosition({0, 0, 0});
+  tw.Frames(3);
+  EXPECT_EQ(trig->entered, (std::vector<std::string>{"frozen-part0"}));
+}
+
+TEST(EnginePhysics, KinematicVelocityMovesAndTimeScaleZeroFreezes) {
+  support::TestWorld tw;
+  auto car = MakeCar("k", {0, 0, 0}, true);
+  car->SetVelocity({6, 0, 0});
+  tw.Seconds(1);
+  EXPECT_NEAR(car->transform().position().x, 6, 0.2);
+  Time::SetTimeScale(0);
+  const float x = car->transform().position().x;
+  tw.Frames(30);
+  EXPECT_EQ(car->transform().position().x, x);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mode { A, B, C };
+struct Record {
+  float volume = 1;
+  Mode mode = Mode::A;
+  bool flag = false;
+  std::string name;
+};
+void to_json(Json& j, const Record& r) {
+  j = Json{{"volume", r.volume}, {"mode", JsonEnum(r.mode)}, {"flag", r.flag}, {"name", r.name}};
+}
+void from_json(const Json& j, Record& r) {
+  JsonField(j, "volume", r.volume);
+  JsonField(j, "mode", r.mode);
+  JsonField(j, "flag", r.flag);
+  JsonField(j, "name", r.name);
+}
+
+TEST(EngineStore, PreferencesSurviveReopening) {
+  support::TempDir dir;
+  {
+    support::TestWorld first({}, dir.path());
+    EXPECT_FALSE(PlayerPrefs::HasKey("PlayerName"));
+    EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "");
+    PlayerPrefs::SetString("PlayerName", "Ann 'x'); DROP TABLE prefs;--");
+    PlayerPrefs::SetString("Other", "1");
+    PlayerPrefs::SetString("Other", "2");
+  }
+  support::TestWorld second({}, dir.path());
+  EXPECT_TRUE(PlayerPrefs::HasKey("PlayerName"));
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerName"), "Ann 'x'); DROP TABLE prefs;--");
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "2");
+  EXPECT_EQ(SystemInfo::deviceUniqueIdentifier().size(), 32u);
+}
+
+TEST(EngineStore, DeviceIdIsStablePerDataFolder) {
+  support::TempDir dir;
+  std::string id;
+  {
+    support::TestWorld w({}, dir.path());
+    id = SystemInfo::deviceUniqueIdentifier();
+  }
+  support::TestWorld again({}, dir.path());
+  EXPECT_EQ(SystemInfo::deviceUniqueIdentifier(), id);
+  support::TestWorld other;
+  EXPECT_NE(SystemInfo::deviceUniqueIdentifier(), id);
+}
+
+TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
+  EXPECT_EQ(ToJson(Record{0.5f, Mode::C, true, "n"}), R"({"volume":0.5,"mode":2,"flag":true,"name":"n"})");
+  auto back = FromJson<Record>(R"({"volume":0.25,"mode":1,"flag":false,"name":"z"})");
+  ASSERT_TRUE(back.value);
+  EXPECT_EQ(back.value->mode, Mode::B);
+  EXPECT_EQ(back.value->name, "z");
+}
+
+TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true}};
+  for (auto [text, error] : cases) {
+    auto r = FromJson<Record>(text);
+    EXPECT_FALSE(r.value) << text;
+    EXPECT_EQ(!r.ok(), error) << text;
+  }
+}
+
+}  // namespace
