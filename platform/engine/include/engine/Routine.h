@@ -84,7 +84,8 @@ inline detail::WaitAwaiter WaitForSeconds(float s) { return {RoutineWait{Routine
 inline detail::WaitAwaiter WaitForSecondsRealtime(float s) { return {RoutineWait{RoutineWait::Kind::RealSeconds, s, {}, {}}}; }
 // After the GUI pass of this frame.
 inline detail::WaitAwaiter WaitForEndOfFrame() { return {RoutineWait{RoutineWait::Kind::EndOfFrame, 0, {}, {}}}; }
-// Checked once per frame; resumes the first frame it is true.
+// Checked once per frame; resumes the first frame it is true. Pass a named std::function,
+// not a capturing lambda written inside the co_await: g++ 12 destroys such temporaries twice.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) {
   return {RoutineWait{RoutineWait::Kind::Until, 0, std::move(pred), {}}};
 }

@@ -1,0 +1,13 @@
+#pragma once
+#include "ui/Graphic.h"
+#include "ui/Sprite.h"
+
+namespace ui {
+
+// Fills its rectangle with its sprite tinted by its colour (the colour alone without one).
+class Image : public Graphic {
+ public:
+  SpriteRef sprite;
+};
+
+}  // namespace ui

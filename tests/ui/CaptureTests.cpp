@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "support/TestWorld.h"
+#include "ui/Ui.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+engine::WorldConfig SmallScreen() {
+  engine::WorldConfig config;
+  config.screenWidth = 64;
+  config.screenHeight = 36;
+  return config;
+}
+
+struct JpegSize {
+  int width, height;
+  bool operator==(const JpegSize&) const = default;
+};
+
+// Size from the frame header of a complete baseline JPEG (start and end markers present).
+std::optional<JpegSize> ReadJpegSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || b[b.size() - 2] != 0xFF || b.back() != 0xD9) return {};
+  for (std::size_t i = 2; i + 9 < b.size();) {
+    if (b[i] != 0xFF) return {};
+    const int marker = b[i + 1];
+    const std::size_t length = (b[i + 2] << 8) | b[i + 3];
+    if (marker == 0xC0) return JpegSize{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
+    i += 2 + length;
+  }
+  return {};
+}
+
+bool HasTemporaryFiles(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".tmp") != std::string::npos) return true;
+  return false;
+}
+
+class UiCapture : public ::testing::Test {
+ protected:
+  support::TestWorld world{SmallScreen()};
+};
+
+TEST_F(UiCapture, FileAppearsAtTheEndOfALaterFrameAtTheSizeMultiple) {
+  ui::MakePanel("Result", nullptr, {8, 8, 32, 16}, engine::Color{1, 0, 0, 1});
+  const fs::path file = engine::Application::persistentDataPath() / "RaceResult.jpeg";
+  ui::ScreenCapture::CaptureScreenshot("RaceResult.jpeg", 2);
+  EXPECT_FALSE(fs::exists(file));
+  world.Frames(1);  // drawn at the end of this frame
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(ui::ScreenCapture::pendingCount(), 1);
+  world.Frames(1);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(ReadJpegSize(file), (JpegSize{128, 72}));
+  EXPECT_EQ(ui::ScreenCapture::pendingCount(), 0);
+  EXPECT_FALSE(HasTemporaryFiles(world.dataDir()));
+}
+
+// Captures the way a result screen does: after the frame is drawn, then polls for the file.
+class Capturer : public engine::Component {
+ public:
+  int requestFrame = -1;
+  int seenFrame = -1;
+  bool existedAtRequest = true;
+
+ protected:
+  void Start() override { StartCoroutine(Capture()); }
+
+ private:
+  engine::Routine Capture() {
+    co_await engine::WaitForEndOfFrame();
+    ui::ScreenCapture::CaptureScreenshot("polled.jpeg", 2);
+    const fs::path file = engine::Application::persistentDataPath() / "polled.jpeg";
+    requestFrame = engine::Time::frameCount();
+    existedAtRequest = fs::exists(file);
+    // Named: g++ 12 destroys a capturing lambda temporary twice inside co_await.
+    std::function<bool()> written = [file] { return fs::exists(file); };
+    co_await engine::WaitUntil(written);
+    seenFrame = engine::Time::frameCount();
+  }
+};
+
+TEST_F(UiCapture, RequestFromAnEndOfFrameRoutineLandsInALaterFrame) {
+  auto capturer = engine::CreateGameObject("Share")->AddComponent<Capturer>();
+  ASSERT_TRUE(world.Until([&] { return capturer->seenFrame >= 0; }, 10));
+  EXPECT_FALSE(capturer->existedAtRequest);
+  EXPECT_GT(capturer->seenFrame, capturer->requestFrame);
+}
+
+TEST_F(UiCapture, SizeMultipleBelowOneTakesTheScreenSize) {
+  ui::ScreenCapture::CaptureScreenshot("one.jpeg", 0);
+  world.Frames(2);
+  EXPECT_EQ(ReadJpegSize(world.dataDir() / "one.jpeg"), (JpegSize{64, 36}));
+}
+
+TEST_F(UiCapture, OnlyBareFileNamesAreWritten) {
+  for (const char* name : {"", ".", "..", "../escape.jpeg", "sub/shot.jpeg", "/tmp/abs.jpeg", "back\\slash.jpeg"}) {
+    SCOPED_TRACE(name);
+    world->log().Clear();
+    ui::ScreenCapture::CaptureScreenshot(name, 1);
+    EXPECT_EQ(ui::ScreenCapture::pendingCount(), 0);
+    EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
+  }
+  world.Frames(2);
+  EXPECT_FALSE(fs::exists(world.dataDir().parent_path() / "escape.jpeg"));
+  EXPECT_FALSE(fs::exists("/tmp/abs.jpeg"));
+}
+
+class UiRenderer : public ::testing::Test {
+ protected:
+  support::TestWorld world{SmallScreen()};
+  static constexpr engine::Color kRed{1, 0, 0, 1};
+  static constexpr engine::Color kBlue{0, 0, 1, 1};
+
+  static void ExpectColour(const ui::Frame& f, int x, int y, engine::Color c) {
+    const auto got = f.At(x, y);
+    EXPECT_NEAR(got.r, c.r, 0.01) << x << "," << y;
+    EXPECT_NEAR(got.g, c.g, 0.01) << x << "," << y;
+    EXPECT_NEAR(got.b, c.b, 0.01) << x << "," << y;
+  }
+};
+
+TEST_F(UiRenderer, DrawsVisiblePanelsInTheirRectsAndColours) {
+  auto panel = ui::MakePanel("Panel", nullptr, {10, 10, 20, 10}, kRed);
+  auto hidden = ui::MakePanel("Hidden", &panel->transform(), {0, 0, 5, 5}, kBlue);
+  hidden->SetActive(false);
+  auto faded = ui::MakePanel("Faded", nullptr, {40, 0, 10, 10}, kBlue);
+  faded->AddComponent<ui::CanvasGroup>()->alpha = 0;
+  ui::MakeImage("Sprite", nullptr, {0, 30, 4, 4}, engine::Color::White(), ui::MakeSprite("lock", kBlue));
+
+  const ui::Frame frame = ui::SoftwareRenderer::Render(2);
+  ASSERT_EQ(frame.width, 128);
+  ASSERT_EQ(frame.height, 72);
+  ExpectColour(frame, 25, 25, kRed);  // (12.5, 12.5) on the screen
+  ExpectColour(frame, 21, 21, kRed);  // under the hidden child
+  ExpectColour(frame, 5, 5, ui::SoftwareRenderer::kBackground);
+  ExpectColour(frame, 90, 10, ui::SoftwareRenderer::kBackground);
+  ExpectColour(frame, 2, 62, kBlue);
+}
+
+TEST_F(UiRenderer, TextIsDrawnAsBlocksInItsRunColours) {
+  ui::MakeText("Label", nullptr, {0, 0, 64, 36}, "<#00FF00>X</color> Y", 10, kRed);
+  const ui::Frame frame = ui::SoftwareRenderer::Render(1);
+  ExpectColour(frame, 3, 6, {0, 1, 0, 1});                        // first cell
+  ExpectColour(frame, 9, 6, ui::SoftwareRenderer::kBackground);  // the space
+  ExpectColour(frame, 15, 6, kRed);                               // third cell
+}
+
+}  // namespace
