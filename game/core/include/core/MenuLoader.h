@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/Component.h"
+
+namespace game {
+
+// Boot scene: opens the main menu by build index after a delay.
+class MenuLoader : public engine::Component {
+ public:
+  int mainMenuScene = 1;
+  float waitTime = 3;
+
+  void LoadSceneByIndex();
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace game

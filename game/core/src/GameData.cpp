@@ -1,0 +1,99 @@
+#include "core/GameData.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace game {
+namespace {
+
+template <class E, size_t N>
+using Names = std::array<std::pair<E, const char*>, N>;
+
+template <class E, size_t N>
+std::string NameOr(E v, const Names<E, N>& names) {
+  for (const auto& [value, name] : names)
+    if (value == v) return name;
+  return std::to_string(static_cast<std::int32_t>(v));
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+constexpr Names<GameType, 2> kGameTypeNames{{{GameType::SinglePlayer, "SinglePlayer"},
+                                             {GameType::Multiplayer, "Multiplayer"}}};
+constexpr Names<Difficulty, 3> kDifficultyNames{
+    {{Difficulty::Easy, "Easy"}, {Difficulty::Medium, "Medium"}, {Difficulty::Hard, "Hard"}}};
+constexpr Names<RaceType, 1> kRaceTypeNames{{{RaceType::Race, "Race"}}};
+constexpr Names<RcaeRewardTypes, 3> kRewardNames{{{RcaeRewardTypes::Champion, "Champion"},
+                                                   {RcaeRewardTypes::RunnerUp, "RunnerUp"},
+                                                   {RcaeRewardTypes::Third, "Third"}}};
+constexpr Names<MapSceneIndex, 4> kMapNames{{{MapSceneIndex::CityMap, "CityMap"},
+                                             {MapSceneIndex::ForestMap, "ForestMap"},
+                                             {MapSceneIndex::SnowMap, "SnowMap"},
+                                             {MapSceneIndex::DesertMap, "DesertMap"}}};
+
+}  // namespace
+
+std::string Str(GameType v) { return NameOr(v, kGameTypeNames); }
+std::string Str(Difficulty v) { return NameOr(v, kDifficultyNames); }
+std::string Str(RaceType v) { return NameOr(v, kRaceTypeNames); }
+std::string Str(RcaeRewardTypes v) { return NameOr(v, kRewardNames); }
+std::string Str(MapSceneIndex v) { return NameOr(v, kMapNames); }
+
+std::optional<Difficulty> ParseDifficulty(std::string_view name) {
+  for (const auto& [value, text] : kDifficultyNames)
+    if (EqualsIgnoreCase(name, text)) return value;
+  return std::nullopt;
+}
+
+void from_json(const engine::Json& j, GameData& d) {
+  using engine::JsonField;
+  JsonField(j, "spChampion", d.spChampion);
+  JsonField(j, "spRunnerup", d.spRunnerup);
+  JsonField(j, "spThird", d.spThird);
+  JsonField(j, "mpChampion", d.mpChampion);
+  JsonField(j, "mpRunnerup", d.mpRunnerup);
+  JsonField(j, "mpThird", d.mpThird);
+  JsonField(j, "gameType", d.gameType);
+  JsonField(j, "includeAI", d.includeAI);
+  JsonField(j, "PlayerUserId", d.PlayerUserId);
+  JsonField(j, "PlayerName", d.PlayerName);
+  JsonField(j, "DefaultCoin", d.DefaultCoin);
+  JsonField(j, "championInRaceCount", d.championInRaceCount);
+  JsonField(j, "runnerupInRaceCount", d.runnerupInRaceCount);
+  JsonField(j, "thirdInRaceCount", d.thirdInRaceCount);
+  JsonField(j, "totalCoinWon", d.totalCoinWon);
+  JsonField(j, "sceneIndex", d.sceneIndex);
+  JsonField(j, "playerCount", d.playerCount);
+  JsonField(j, "laps", d.laps);
+  JsonField(j, "difficulty", d.difficulty);
+  JsonField(j, "playerPos", d.playerPos);
+  JsonField(j, "raceType", d.raceType);
+}
+
+std::shared_ptr<GameData> GameDataAsset() {
+  static const engine::WorldStatic<std::shared_ptr<GameData>> asset;
+  auto& slot = asset.Get();
+  if (!slot) {
+    auto data = std::make_shared<GameData>();
+    try {
+      from_json(engine::LoadJsonAsset(kGameDataAssetPath), *data);
+    } catch (const std::exception& e) {
+      *data = GameData{};  // a half-read asset would mix authored values and defaults
+      engine::Debug::LogError(std::string("GameData asset could not be read, using the defaults: ") + e.what());
+    }
+    slot = std::move(data);
+  }
+  return slot;
+}
+
+}  // namespace game

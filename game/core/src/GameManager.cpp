@@ -1,0 +1,145 @@
+#include "core/GameManager.h"
+
+#include <limits>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/PlayerPrefs.h"
+
+namespace game {
+namespace {
+
+// The part of GameData that is the player's progress and outlives a run.
+struct PlayerProgress {
+  std::int64_t DefaultCoin = 0;
+  std::int32_t championInRaceCount = 0;
+  std::int32_t runnerupInRaceCount = 0;
+  std::int32_t thirdInRaceCount = 0;
+  std::int64_t totalCoinWon = 0;
+};
+
+void to_json(engine::Json& j, const PlayerProgress& p) {
+  j = engine::Json::object();
+  j["DefaultCoin"] = p.DefaultCoin;
+  j["championInRaceCount"] = p.championInRaceCount;
+  j["runnerupInRaceCount"] = p.runnerupInRaceCount;
+  j["thirdInRaceCount"] = p.thirdInRaceCount;
+  j["totalCoinWon"] = p.totalCoinWon;
+}
+
+void from_json(const engine::Json& j, PlayerProgress& p) {
+  engine::JsonField(j, "DefaultCoin", p.DefaultCoin);
+  engine::JsonField(j, "championInRaceCount", p.championInRaceCount);
+  engine::JsonField(j, "runnerupInRaceCount", p.runnerupInRaceCount);
+  engine::JsonField(j, "thirdInRaceCount", p.thirdInRaceCount);
+  engine::JsonField(j, "totalCoinWon", p.totalCoinWon);
+}
+
+// Saturates instead of overflowing (undefined behaviour on int64).
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SaturatingSubtract(std::int64_t a, std::int64_t b) {
+  std::int64_t diff = 0;
+  if (!__builtin_sub_overflow(a, b, &diff)) return diff;
+  return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+  if (Instance && Instance.Get().get() != this) {
+    engine::Destroy(gameObject());
+    return;
+  }
+  Instance.Set(engine::RefTo(*this));
+  engine::DontDestroyOnLoad(gameObject());
+  LoadProgress();
+}
+
+bool GameManager::HasData() const {
+  if (gameData) return true;
+  engine::Debug::LogError("GameManager has no gameData");
+  return false;
+}
+
+std::int64_t GameManager::PlayerCoin() const { return HasData() ? gameData->DefaultCoin : 0; }
+
+bool GameManager::PlayerHasCoin(std::int64_t coin) const { return HasData() && gameData->DefaultCoin >= coin; }
+
+void GameManager::AddCoin(std::int64_t coin) {
+  if (!HasData()) return;
+  const std::int64_t balance = gameData->DefaultCoin;
+  engine::Debug::Log(engine::Format("Current Coin:{0}, Adding coin:{1}", balance, coin));
+  const std::int64_t updated = SaturatingAdd(balance, coin);
+  engine::Debug::Log(engine::Format("Updated Coin:{0}", updated));
+  SetBalance(updated);
+}
+
+void GameManager::SubtractCoin(std::int64_t coin) {
+  if (!HasData()) return;
+  SetBalance(SaturatingSubtract(gameData->DefaultCoin, coin));
+}
+
+void GameManager::SetBalance(std::int64_t balance) {
+  gameData->DefaultCoin = balance;
+  SaveProgress();  // stored before any handler runs
+  OnCoinsChanged.Invoke(balance);
+}
+
+void GameManager::OnRaceEnded(GameType gameType, const std::string& playerName, RcaeRewardTypes rewardType) {
+  if (!HasData() || playerName != gameData->PlayerName) return;
+  GameData& d = *gameData;
+  std::int64_t amount = 0;
+  if (gameType == GameType::Multiplayer) {
+    switch (rewardType) {
+      case RcaeRewardTypes::Champion: amount = d.mpChampion; ++d.championInRaceCount; break;
+      case RcaeRewardTypes::RunnerUp: amount = d.mpRunnerup; ++d.runnerupInRaceCount; break;
+      case RcaeRewardTypes::Third: amount = d.mpThird; ++d.thirdInRaceCount; break;
+    }
+  } else if (gameType == GameType::SinglePlayer) {
+    switch (rewardType) {
+      case RcaeRewardTypes::Champion: amount = d.spChampion; break;
+      case RcaeRewardTypes::RunnerUp: amount = d.spRunnerup; break;
+      case RcaeRewardTypes::Third: amount = d.spThird; break;
+    }
+  }
+  d.totalCoinWon = SaturatingAdd(d.totalCoinWon, amount);
+  AddCoin(amount);  // saves the counters with the balance
+  engine::Debug::Log(engine::Format("🏆 {0} finished as {1} in {2}. Awarded {3} coins!", playerName, rewardType,
+                                    gameType, amount));
+  engine::Debug::Log(engine::Format("💰 Total Coins: {0} | Champion: {1} | Runner-up: {2} | Third: {3}",
+                                    d.DefaultCoin, d.championInRaceCount, d.runnerupInRaceCount,
+                                    d.thirdInRaceCount));
+}
+
+void GameManager::LoadProgress() {
+  if (!gameData || !engine::PlayerPrefs::HasKey(kProgressKey)) return;  // first launch: authored values
+  auto read = engine::FromJson<PlayerProgress>(engine::PlayerPrefs::GetString(kProgressKey));
+  if (!read.ok()) {
+    engine::Debug::LogWarning("Stored PlayerProgress is not a valid record, keeping the authored values: " +
+                              read.error);
+    return;
+  }
+  if (!read.value) return;
+  const PlayerProgress& p = *read.value;
+  gameData->DefaultCoin = p.DefaultCoin;
+  gameData->championInRaceCount = p.championInRaceCount;
+  gameData->runnerupInRaceCount = p.runnerupInRaceCount;
+  gameData->thirdInRaceCount = p.thirdInRaceCount;
+  gameData->totalCoinWon = p.totalCoinWon;
+}
+
+void GameManager::SaveProgress() const {
+  const PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
+                         gameData->thirdInRaceCount, gameData->totalCoinWon};
+  engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
+  engine::PlayerPrefs::Save();
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/GameData.h"
+#include "engine/Engine.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using game::GameData;
+
+TEST(CoreGameData, UnauthoredRecordHasOnlyTheRewards) {
+  const GameData d;
+  EXPECT_EQ(d.spChampion, 500);
+  EXPECT_EQ(d.spRunnerup, 300);
+  EXPECT_EQ(d.spThird, 100);
+  EXPECT_EQ(d.mpChampion, 1500);
+  EXPECT_EQ(d.mpRunnerup, 1000);
+  EXPECT_EQ(d.mpThird, 500);
+  EXPECT_EQ(d.gameType, game::GameType::SinglePlayer);
+  EXPECT_FALSE(d.includeAI);
+  EXPECT_TRUE(d.PlayerName.empty() && d.PlayerUserId.empty());
+  EXPECT_EQ(d.DefaultCoin + d.championInRaceCount + d.runnerupInRaceCount + d.thirdInRaceCount + d.totalCoinWon, 0);
+  EXPECT_EQ(d.sceneIndex + d.playerCount + d.laps + d.playerPos, 0);
+  EXPECT_EQ(d.difficulty, game::Difficulty::Easy);
+}
+
+TEST(CoreGameData, AuthoredValuesReplaceDefaultsAndMissingOnesStay) {
+  GameData d;
+  from_json(engine::Json::parse(R"({"DefaultCoin":250,"difficulty":2,"PlayerName":"Ann","spThird":7})"), d);
+  EXPECT_EQ(d.DefaultCoin, 250);
+  EXPECT_EQ(d.difficulty, game::Difficulty::Hard);
+  EXPECT_EQ(d.PlayerName, "Ann");
+  EXPECT_EQ(d.spThird, 7);
+  EXPECT_EQ(d.spRunnerup, 300);
+}
+
+TEST(CoreGameData, AssetIsOneObjectPerWorld) {
+  std::shared_ptr<GameData> first;
+  {
+    support::TestWorld w;
+    first = game::GameDataAsset();
+    EXPECT_EQ(first, game::GameDataAsset());
+    EXPECT_TRUE(w.LogLines(engine::LogLevel::Error).empty());
+    const auto authored = engine::LoadJsonAsset(game::kGameDataAssetPath);
+    EXPECT_EQ(first->DefaultCoin, authored.at("DefaultCoin").get<std::int64_t>());
+    EXPECT_EQ(first->laps, authored.at("laps").get<int>());
+    first->DefaultCoin = 123456;
+  }
+  support::TestWorld other;
+  EXPECT_NE(game::GameDataAsset(), first);
+  EXPECT_NE(game::GameDataAsset()->DefaultCoin, 123456);
+}
+
+TEST(CoreGameData, UnreadableAssetGivesDefaultsWithAnError) {
+  for (const char* text : {static_cast<const char*>(nullptr), "{\"DefaultCoin\":5,", R"({"DefaultCoin":"many"})"}) {
+    SCOPED_TRACE(text ? text : "(no file)");
+    support::TempDir content;
+    if (text) {
+      std::filesystem::create_directories(content.path() / "core/assets");
+      std::ofstream(content.path() / game::kGameDataAssetPath) << text;
+    }
+    engine::WorldConfig config;
+    config.contentDir = content.path();
+    support::TestWorld world(config);
+    EXPECT_EQ(game::GameDataAsset()->DefaultCoin, 0);
+    EXPECT_EQ(game::GameDataAsset()->spChampion, 500);
+    EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
+  }
+}
+
+TEST(CoreGameData, EnumNamesAndDifficultyParsing) {
+  EXPECT_EQ(engine::Format("{0} {1} {2}", game::RcaeRewardTypes::RunnerUp, game::GameType::Multiplayer,
+                           game::Difficulty::Medium),
+            "RunnerUp Multiplayer Medium");
+  EXPECT_EQ(game::Str(static_cast<game::Difficulty>(7)), "7");
+  const struct {
+    const char* text;
+    std::optional<game::Difficulty> want;
+  } cases[] = {{"Easy", game::Difficulty::Easy}, {"medium", game::Difficulty::Medium},
+               {"HARD", game::Difficulty::Hard}, {"Hardest", std::nullopt}, {"", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(game::ParseDifficulty(c.text), c.want) << c.text;
+}
+
+}  // namespace
