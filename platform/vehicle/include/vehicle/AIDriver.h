@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "vehicle/CarController.h"
+#include "vehicle/WaypointsContainer.h"
+
+namespace vehicle {
+
+// Drives the CarController on its object around the scene's waypoint container: steers for
+// its target waypoint, holds that waypoint's target speed and brakes ahead of corners and
+// slower waypoints. It moves on to the next waypoint only once well inside the radius (or
+// inside it and past it), so a once-per-frame "closer than the radius" test on the car
+// never misses a waypoint that this driver counted. Does nothing while the car's control
+// flag is off.
+class AIDriver : public engine::Component {
+ public:
+  engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset
+  int currentWaypoint = 0;
+  // Metres to the right of the waypoints that this car keeps to; taken from where the car
+  // starts when `laneFromStart` is on.
+  float laneOffset = 0;
+  bool laneFromStart = true;
+  float reachShare = 0.5f;        // share of the radius that counts as reached
+  float cornerGripShare = 0.7f;   // share of the car's grip used in corners
+  float brakingShare = 0.6f;      // share of the car's braking used when planning
+
+  // Feeds the car before the car's own physics step.
+  int ExecutionOrder() const override { return -10; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+ private:
+  engine::Vec3 Point(int index) const;
+  engine::Vec3 AimPoint(int index) const;
+  float CornerSpeed(int index, float lateralGrip) const;
+  float AllowedSpeed(float speed, float distance, float curvature) const;
+
+  engine::Ref<CarController> car_;
+  float stuckTime_ = 0;
+  float reverseTime_ = 0;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "vehicle/Waypoint.h"
+
+namespace vehicle {
+
+// The ordered waypoints of a closed track. Editor-set; left empty, it takes the waypoints
+// of its children in order when created.
+class WaypointsContainer : public engine::Component {
+ public:
+  std::vector<engine::Ref<Waypoint>> waypoints;
+
+  int Count() const { return static_cast<int>(waypoints.size()); }
+  // Index wrapped onto the closed track.
+  int Wrap(int index) const;
+  Waypoint& At(int index) const { return *waypoints.at(static_cast<size_t>(Wrap(index))); }
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace vehicle

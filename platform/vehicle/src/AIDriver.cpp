@@ -1,0 +1,133 @@
+#include "vehicle/AIDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace vehicle {
+
+namespace {
+
+constexpr float kKmh = 3.6f;
+constexpr float kMinSpeed = 3;          // m/s: never plans to stand still
+constexpr float kStuckSpeed = 1;        // m/s
+constexpr float kStuckTime = 1.5f;      // s pushing without moving before backing off
+constexpr float kReverseTime = 1.2f;    // s
+constexpr float kLaneMargin = 1.5f;     // m kept between the lane and the reach circle
+constexpr int kLookAhead = 24;          // waypoints
+
+engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+engine::Vec3 RightOf(engine::Vec3 f) { return engine::Vec3{f.z, 0, -f.x}.Normalized(); }
+
+}  // namespace
+
+void AIDriver::Awake() {
+  car_ = GetComponent<CarController>();
+  if (!waypointsContainer) waypointsContainer = engine::FindObjectOfType<WaypointsContainer>();
+}
+
+void AIDriver::Start() {
+  if (!laneFromStart || !waypointsContainer || waypointsContainer->Count() < 2) return;
+  const Waypoint& target = waypointsContainer->At(currentWaypoint);
+  const engine::Vec3 n = RightOf(Point(currentWaypoint) - Point(currentWaypoint - 1));
+  const float limit = std::max(0.0f, reachShare * target.radius - kLaneMargin);
+  laneOffset = std::clamp(engine::Vec3::Dot(Flat(transform().position() - target.position()), n), -limit, limit);
+}
+
+void AIDriver::Update() {
+  if (!waypointsContainer || waypointsContainer->Count() == 0) return;
+  currentWaypoint = waypointsContainer->Wrap(currentWaypoint);
+  const Waypoint& w = waypointsContainer->At(currentWaypoint);
+  const engine::Vec3 pos = transform().position();
+  const float d = engine::Vec3::Distance(pos, w.position());
+  const bool passed = engine::Vec3::Dot(Flat(transform().forward()), Flat(w.position() - pos)) < 0;
+  // Same distance as the race's progress test, on the same frame's position.
+  if (d > 0 && (d < reachShare * w.radius || (passed && d < w.radius)))
+    currentWaypoint = waypointsContainer->Wrap(currentWaypoint + 1);
+}
+
+engine::Vec3 AIDriver::Point(int index) const { return waypointsContainer->At(index).position(); }
+
+engine::Vec3 AIDriver::AimPoint(int index) const {
+  const engine::Vec3 n = RightOf(Point(index + 1) - Point(index - 1));
+  return Point(index) + n * laneOffset;
+}
+
+float AIDriver::CornerSpeed(int index, float lateralGrip) const {
+  const engine::Vec3 u = Flat(Point(index) - Point(index - 1));
+  const engine::Vec3 w = Flat(Point(index + 1) - Point(index));
+  const float lu = u.Length(), lw = w.Length();
+  if (lu < 1e-3f || lw < 1e-3f) return 1e6f;
+  const float turn = std::acos(std::clamp(engine::Vec3::Dot(u, w) / (lu * lw), -1.0f, 1.0f));
+  if (turn < 1e-3f) return 1e6f;
+  const float radius = 0.5f * (lu + lw) / (2 * std::sin(turn / 2));
+  return std::sqrt(lateralGrip * radius);
+}
+
+float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const {
+  const float lateralGrip = car_->grip * cornerGripShare;
+  const float braking = std::max(0.1f, car_->brakeDeceleration * brakingShare);
+  float allowed = car_->topSpeed() / kKmh;
+  allowed = std::min(allowed, std::sqrt(lateralGrip / std::max(std::abs(curvature), 1e-4f)));
+  // The target's own speed is held; later waypoints are met by braking in time.
+  allowed = std::min(allowed, waypointsContainer->At(currentWaypoint).targetSpeed / kKmh);
+  const int n = std::min(waypointsContainer->Count(), kLookAhead);
+  const float horizon = speed * speed / (2 * braking) + 40;
+  float along = distance;
+  for (int i = 0; i < n && along <= horizon; ++i) {
+    const int j = currentWaypoint + i;
+    const float v = std::min(waypointsContainer->At(j).targetSpeed / kKmh, CornerSpeed(j, lateralGrip));
+    allowed = std::min(allowed, std::sqrt(v * v + 2 * braking * along));
+    along += engine::Vec3::Distance(Point(j), Point(j + 1));
+  }
+  return std::max(allowed, kMinSpeed);
+}
+
+void AIDriver::FixedUpdate() {
+  if (!car_ || !car_->canControl) return;
+  if (!waypointsContainer || waypointsContainer->Count() < 2) return;
+  auto rb = car_->rigidbody();
+  if (!rb || rb->isKinematic()) {
+    stuckTime_ = reverseTime_ = 0;
+    return;
+  }
+  const float dt = engine::Time::fixedDeltaTime();
+  const engine::Vec3 pos = Flat(transform().position());
+  const engine::Vec3 f = Flat(transform().forward()).Normalized();
+  const float speed = car_->speed() / kKmh;
+
+  // Pure pursuit: the arc through the aim point.
+  const engine::Vec3 to = Flat(AimPoint(currentWaypoint)) - pos;
+  const float distance = std::max(1.0f, to.Length());
+  const float error = std::atan2(engine::Vec3::Dot(to, RightOf(f)), engine::Vec3::Dot(to, f));
+  const float bend = std::abs(error) < 1.5707964f ? std::sin(error) : (error < 0 ? -1.0f : 1.0f);
+  const float curvature = 2 * bend / distance;
+  const float lockDeg = std::atan(curvature * car_->wheelbase) * engine::kRad2Deg;
+  const float steer = std::clamp(lockDeg / std::max(1.0f, car_->SteerAngleAt(speed * kKmh)), -1.0f, 1.0f);
+
+  const float gap = AllowedSpeed(speed, distance, curvature) - speed;
+  CarInput in;
+  in.steerInput = steer;
+  in.throttleInput = gap >= 0 ? std::clamp(gap / 2, 0.0f, 1.0f) : 0.0f;
+  in.brakeInput = gap < -1 ? std::clamp(-gap / 4, 0.0f, 1.0f) : 0.0f;
+
+  // Pinned against something: back off with the wheels turned the other way.
+  if (reverseTime_ > 0) {
+    reverseTime_ -= dt;
+    in = CarInput{};
+    in.brakeInput = 1;
+    in.steerInput = error < 0 ? 1.0f : -1.0f;
+  } else {
+    stuckTime_ = (speed < kStuckSpeed && in.throttleInput > 0.3f) ? stuckTime_ + dt : 0;
+    if (stuckTime_ > kStuckTime) {
+      reverseTime_ = kReverseTime;
+      stuckTime_ = 0;
+    }
+  }
+  car_->SetInput(in);
+}
+
+}  // namespace vehicle
