@@ -227,3 +227,23 @@ TEST(EngineObjects, TemplatesInstantiateUnderParentAndAssetsStayAsleep) {
 }
 
 }  // namespace
+
+namespace {
+TEST(EngineObjects, ActiveInHierarchyFollowsParentsAndReparenting) {
+  support::TestWorld tw;
+  auto j = std::make_shared<Journal>();
+  auto parent = CreateGameObject("parent");
+  auto child = CreateGameObject("child", &parent->transform());
+  auto p = AddProbe(*child, j, "c");
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(j->lines.back(), "c.OnDisable");
+  child->transform().SetParent(nullptr);
+  EXPECT_TRUE(child->activeInHierarchy()) << "leaving an inactive parent activates it";
+  EXPECT_EQ(j->lines.back(), "c.OnEnable");
+  child->transform().SetParent(&parent->transform());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(j->lines.back(), "c.OnDisable");
+}
+}  // namespace

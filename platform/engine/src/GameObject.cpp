@@ -8,21 +8,22 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* go = this; go;
-       go = go->transform_.parent() ? &go->transform_.parent()->gameObject() : nullptr)
-    if (!go->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActive() {
+  const Transform* parent = transform_.parent();
+  activeInHierarchy_ = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+  for (auto* child : transform_.children()) child->gameObject().RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   const bool was = activeInHierarchy();
   activeSelf_ = on;
+  RefreshActive();
   world().ActiveChanged(*this, was);
 }
 
 void GameObject::HierarchyChanged(bool wasActiveInHierarchy) {
+  RefreshActive();
   world().ActiveChanged(*this, wasActiveInHierarchy);
 }
 

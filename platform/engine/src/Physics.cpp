@@ -72,20 +72,20 @@ void Physics::Step(float dt) {
   for (Rigidbody* rb : bodies_) {
     if (!rb->body_) continue;
     Transform& t = rb->transform();
-    if (t.version() != rb->syncedVersion_) {
+    if (t.chainVersion() != rb->syncedVersion_) {
       rb->body_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
       rb->body_->SetAwake(true);
-      rb->syncedVersion_ = t.version();
+      rb->syncedVersion_ = t.chainVersion();
     }
   }
   for (Collider* c : staticColliders_) {
     if (!c->ownBody_) continue;
     Transform& t = c->transform();
-    const b2Vec2 p = ToB2(t.position());
-    if (c->ownBody_->GetPosition() != p || c->ownBody_->GetAngle() != ToAngle(t.rotation())) {
-      c->ownBody_->SetTransform(p, ToAngle(t.rotation()));
-      c->ownBody_->SetAwake(true);
-    }
+    const auto version = t.chainVersion();
+    if (version == c->syncedVersion_) continue;
+    c->syncedVersion_ = version;
+    c->ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+    c->ownBody_->SetAwake(true);
   }
   world_->Step(dt, 8, 3);
   for (Rigidbody* rb : bodies_) {
@@ -93,7 +93,7 @@ void Physics::Step(float dt) {
     Transform& t = rb->transform();
     const b2Vec2 p = rb->body_->GetPosition();
     t.SetFromPhysics({p.x, t.position().y, p.y}, FromAngle(rb->body_->GetAngle()));
-    rb->syncedVersion_ = t.version();
+    rb->syncedVersion_ = t.chainVersion();
   }
   auto entered = std::move(contacts_->entered);
   contacts_->entered.clear();
@@ -119,7 +119,7 @@ void Rigidbody::EnsureBody() {
   def.allowSleep = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world().physics().world().CreateBody(&def);
-  syncedVersion_ = transform().version();
+  syncedVersion_ = transform().chainVersion();
   ApplyMass();
   world().physics().Register(*this);
 }
@@ -242,6 +242,7 @@ void Collider::Create() {
   def.allowSleep = false;
   ownBody_ = world().physics().world().CreateBody(&def);
   AddShape(*ownBody_, center);
+  syncedVersion_ = transform().chainVersion();
   world().physics().RegisterOwnBody(*this);
 }
 

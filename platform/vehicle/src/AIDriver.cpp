@@ -30,7 +30,9 @@ void AIDriver::Awake() {
 }
 
 void AIDriver::Start() {
-  if (!laneFromStart || !waypointsContainer || waypointsContainer->Count() < 2) return;
+  if (!waypointsContainer || waypointsContainer->Count() < 2) return;
+  ReadTrack();
+  if (!laneFromStart) return;
   const Waypoint& target = waypointsContainer->At(currentWaypoint);
   const engine::Vec3 n = RightOf(Point(currentWaypoint) - Point(currentWaypoint - 1));
   const float limit = std::max(0.0f, reachShare * target.radius - kLaneMargin);
@@ -49,22 +51,32 @@ void AIDriver::Update() {
     currentWaypoint = waypointsContainer->Wrap(currentWaypoint + 1);
 }
 
-engine::Vec3 AIDriver::Point(int index) const { return waypointsContainer->At(index).position(); }
+// Waypoints stand still: their positions and bends are worked out once.
+void AIDriver::ReadTrack() {
+  const int n = waypointsContainer->Count();
+  points_.clear();
+  cornerRadius_.clear();
+  for (int i = 0; i < n; ++i) points_.push_back(waypointsContainer->At(i).position());
+  for (int i = 0; i < n; ++i) cornerRadius_.push_back(CornerRadius(i));
+}
+
+engine::Vec3 AIDriver::Point(int index) const {
+  return points_[static_cast<size_t>(waypointsContainer->Wrap(index))];
+}
 
 engine::Vec3 AIDriver::AimPoint(int index) const {
   const engine::Vec3 n = RightOf(Point(index + 1) - Point(index - 1));
   return Point(index) + n * laneOffset;
 }
 
-float AIDriver::CornerSpeed(int index, float lateralGrip) const {
+float AIDriver::CornerRadius(int index) const {
   const engine::Vec3 u = Flat(Point(index) - Point(index - 1));
   const engine::Vec3 w = Flat(Point(index + 1) - Point(index));
   const float lu = u.Length(), lw = w.Length();
-  if (lu < 1e-3f || lw < 1e-3f) return 1e6f;
+  if (lu < 1e-3f || lw < 1e-3f) return 1e9f;
   const float turn = std::acos(std::clamp(engine::Vec3::Dot(u, w) / (lu * lw), -1.0f, 1.0f));
-  if (turn < 1e-3f) return 1e6f;
-  const float radius = 0.5f * (lu + lw) / (2 * std::sin(turn / 2));
-  return std::sqrt(lateralGrip * radius);
+  if (turn < 1e-4f) return 1e9f;
+  return 0.5f * (lu + lw) / (2 * std::sin(turn / 2));
 }
 
 float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const {
@@ -79,7 +91,8 @@ float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const
   float along = distance;
   for (int i = 0; i < n && along <= horizon; ++i) {
     const int j = currentWaypoint + i;
-    const float v = std::min(waypointsContainer->At(j).targetSpeed / kKmh, CornerSpeed(j, lateralGrip));
+    const float corner = std::sqrt(lateralGrip * cornerRadius_[static_cast<size_t>(waypointsContainer->Wrap(j))]);
+    const float v = std::min(waypointsContainer->At(j).targetSpeed / kKmh, corner);
     allowed = std::min(allowed, std::sqrt(v * v + 2 * braking * along));
     along += engine::Vec3::Distance(Point(j), Point(j + 1));
   }
@@ -89,6 +102,7 @@ float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const
 void AIDriver::FixedUpdate() {
   if (!car_ || !car_->canControl) return;
   if (!waypointsContainer || waypointsContainer->Count() < 2) return;
+  if (static_cast<int>(points_.size()) != waypointsContainer->Count()) ReadTrack();
   auto rb = car_->rigidbody();
   if (!rb || rb->isKinematic()) {
     stuckTime_ = reverseTime_ = 0;

@@ -90,7 +90,9 @@ void CarController::Drive(engine::Rigidbody& rb, float dt) {
   const CarInput in = Sanitised(inputs());
   engine::Vec3 v = rb.velocity();
   v.y = 0;
-  impact_ = hasLastVelocity_ ? (v - lastVelocity_).Length() * kKmh : 0;
+  // A teleport (a reset onto the track) is no collision.
+  const bool teleported = transform().version() != transformVersion_;
+  impact_ = hasLastVelocity_ && !teleported ? (v - lastVelocity_).Length() * kKmh : 0;
 
   const engine::Vec3 f = Flat(transform().forward());
   const engine::Vec3 r{f.z, 0, -f.x};
@@ -131,6 +133,7 @@ void CarController::Drive(engine::Rigidbody& rb, float dt) {
   lastVelocity_ = f * vF + r * vR;
   hasLastVelocity_ = true;
   rb.SetVelocity(lastVelocity_);
+  transformVersion_ = transform().version();
   UpdateEngine(vF * kKmh, in, dt);
 }
 

@@ -21,7 +21,7 @@ class GameObject : public Object {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
 
   // Build index of the scene the object belongs to; -1 once kept across loads.
@@ -79,6 +79,8 @@ class GameObject : public Object {
   friend class Transform;
   friend Ref<GameObject> TemplateAsset(const class Template& t);
   void HierarchyChanged(bool wasActiveInHierarchy);
+  // Recomputes the cached hierarchy flag of this object and everything below it.
+  void RefreshActive();
   template <class T>
   void CollectInChildren(std::vector<Ref<T>>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -91,6 +93,7 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::shared_ptr<Handle>> components_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   int sceneIndex_ = 0;
 };
 

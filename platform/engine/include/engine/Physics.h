@@ -84,6 +84,7 @@ class Collider : public Component {
   void Remove();
   Ref<Rigidbody> attached_;
   b2Body* ownBody_ = nullptr;  // static (or trigger) body when no Rigidbody carries it
+  std::uint64_t syncedVersion_ = ~0ull;
 };
 
 class BoxCollider : public Collider {

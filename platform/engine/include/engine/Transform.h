@@ -47,6 +47,12 @@ class Transform {
 
   // Bumped on every write, so physics can tell a teleport from its own update.
   std::uint64_t version() const { return version_; }
+  // Changes whenever this transform or any parent is written (world pose may have moved).
+  std::uint64_t chainVersion() const {
+    std::uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+    return v;
+  }
   // Physics writes back without counting as a teleport.
   void SetFromPhysics(Vec3 p, Quat q);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -11,8 +13,9 @@ namespace vehicle {
 // its target waypoint, holds that waypoint's target speed and brakes ahead of corners and
 // slower waypoints. It moves on to the next waypoint only once well inside the radius (or
 // inside it and past it), so a once-per-frame "closer than the radius" test on the car
-// never misses a waypoint that this driver counted. Does nothing while the car's control
-// flag is off.
+// never misses a waypoint that this driver counted. Gives the car no input while its
+// control flag is off. Waypoint positions are read once when it starts (target speeds
+// are read live, so a difficulty set-up may change them).
 class AIDriver : public engine::Component {
  public:
   engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset
@@ -35,12 +38,15 @@ class AIDriver : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  void ReadTrack();
   engine::Vec3 Point(int index) const;
   engine::Vec3 AimPoint(int index) const;
-  float CornerSpeed(int index, float lateralGrip) const;
+  float CornerRadius(int index) const;
   float AllowedSpeed(float speed, float distance, float curvature) const;
 
   engine::Ref<CarController> car_;
+  std::vector<engine::Vec3> points_;
+  std::vector<float> cornerRadius_;
   float stuckTime_ = 0;
   float reverseTime_ = 0;
 };

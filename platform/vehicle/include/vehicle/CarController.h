@@ -105,6 +105,7 @@ class CarController : public engine::Component {
   float impact_ = 0;
   engine::Vec3 lastVelocity_{};
   bool hasLastVelocity_ = false;
+  std::uint64_t transformVersion_ = 0;
 };
 
 }  // namespace vehicle

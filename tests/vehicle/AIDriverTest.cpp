@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CarRig.h"
+#include "content/tracks/TrackBuilder.h"
+#include "content/tracks/TrackData.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using content::tracks::BuildTrack;
+using content::tracks::LoadTrack;
+using content::tracks::TrackData;
+using content::tracks::TrackObjects;
+using engine::Vec3;
+using vehicle_rig::Car;
+using vehicle_rig::MakeAI;
+using vehicle_rig::MakeCar;
+
+// The race's progress test, once per frame: the waypoint heading for counts when
+// 0 < distance < radius; at most one per frame.
+struct Progress {
+  int index = 0;
+  int reached = 0;
+  void Sample(const vehicle::WaypointsContainer& c, Vec3 position) {
+    const vehicle::Waypoint& w = c.At(index);
+    const float d = Vec3::Distance(position, w.position());
+    if (d > 0 && d < w.radius) {
+      ++reached;
+      index = c.Wrap(index + 1);
+    }
+  }
+};
+
+// Crossings of the start/finish line in the driving direction.
+struct LineWatch {
+  content::tracks::FinishLine line;
+  float side = -1;
+  bool Crossed(Vec3 p) {
+    const Vec3 rel = p - line.center;
+    const float now = Vec3::Dot(rel, line.rotation * Vec3::Forward());
+    const bool on = std::abs(Vec3::Dot(rel, line.rotation * Vec3::Right())) < line.width / 2;
+    const bool crossed = side < 0 && now >= 0 && on;
+    side = now;
+    return crossed;
+  }
+};
+
+struct Racer {
+  Car car;
+  engine::Ref<vehicle::AIDriver> ai;
+  Progress progress;
+  LineWatch line;
+  int crossings = 0;
+};
+
+class VehicleAI : public ::testing::Test {
+ protected:
+  // The track and AI cars on its first slots, released after one frame as at "Begin".
+  void SetUpRace(std::string_view trackName, int cars) {
+    track = LoadTrack(trackName);
+    objects = BuildTrack(track);
+    for (int i = 0; i < cars; ++i) {
+      const auto& slot = track.startSlots[static_cast<size_t>(i)];
+      racers.push_back({MakeCar(slot.position, slot.rotation, "Car" + std::to_string(i)), {}, {}, {track.finishLine}, 0});
+    }
+    world.Frames(1);
+    for (auto& r : racers) r.ai = MakeAI(r.car);
+  }
+
+  // One frame, then every car's progress and line crossings; checks the lap rule at each
+  // crossing after the start: every waypoint of the lap reached, heading for waypoint 0.
+  void Frame() {
+    world.Frames(1);
+    const int n = objects.container->Count();
+    for (auto& r : racers) {
+      r.progress.Sample(*objects.container, r.car.position());
+      const int ai = r.ai->currentWaypoint;
+      ASSERT_TRUE(ai == r.progress.index || objects.container->Wrap(ai + 1) == r.progress.index)
+          << "driver target " << ai << " race index " << r.progress.index;
+      if (r.line.Crossed(r.car.position())) {
+        ++r.crossings;
+        if (r.crossings > 1) {
+          ASSERT_EQ(r.progress.reached, (r.crossings - 1) * n) << "lap " << r.crossings - 1;
+          ASSERT_EQ(r.progress.index, 0);
+        }
+      }
+    }
+  }
+
+  // Runs until every car has closed `laps` laps (start crossing + one per lap).
+  void RunLaps(int laps, int maxSeconds) {
+    const int limit = maxSeconds * 60;
+    for (int frame = 0; frame < limit; ++frame) {
+      ASSERT_NO_FATAL_FAILURE(Frame());
+      if (std::all_of(racers.begin(), racers.end(), [&](const Racer& r) { return r.crossings > laps; })) return;
+    }
+    for (const auto& r : racers)
+      ADD_FAILURE() << r.car.object->name() << " reached " << r.progress.reached << " waypoints, crossed the line "
+                    << r.crossings << " times";
+  }
+
+  support::TestWorld world;
+  TrackData track;
+  TrackObjects objects;
+  std::vector<Racer> racers;
+};
+
+class VehicleAILaps : public VehicleAI, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(VehicleAILaps, OneCarDrivesThreeLapsReachingEveryWaypointInOrder) {
+  SetUpRace(GetParam(), 1);
+  ASSERT_NO_FATAL_FAILURE(RunLaps(3, 360));
+  EXPECT_EQ(racers[0].progress.reached, 3 * objects.container->Count());
+}
+
+TEST_P(VehicleAILaps, FullFieldDrivesTwoLaps) {
+  SetUpRace(GetParam(), 8);
+  ASSERT_NO_FATAL_FAILURE(RunLaps(2, 360));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, VehicleAILaps, ::testing::ValuesIn(content::tracks::kTrackNames),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(VehicleAI, HoldsTheWaypointsTargetSpeed) {
+  SetUpRace("Desert", 1);
+  for (const auto& w : objects.container->waypoints) w->targetSpeed = 60;
+  float fastest = 0;
+  for (int i = 0; i < 30 * 60; ++i) {
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    fastest = std::max(fastest, racers[0].car.controller->speed());
+  }
+  EXPECT_GT(fastest, 50.0f);
+  EXPECT_LT(fastest, 60 * 1.05f);
+  EXPECT_GT(racers[0].progress.reached, 10);
+}
+
+TEST_F(VehicleAI, DoesNothingWhileControlIsOff) {
+  SetUpRace("City", 1);
+  Car& car = racers[0].car;
+  car.controller->canControl = false;
+  const Vec3 start = car.position();
+  world.Seconds(5);
+  EXPECT_EQ(car.controller->ownInput(), vehicle::CarInput{});
+  EXPECT_FLOAT_EQ(car.controller->speed(), 0.0f);
+  EXPECT_EQ(car.position(), start);
+
+  car.controller->canControl = true;
+  world.Seconds(2);
+  EXPECT_GT(car.controller->speed(), 20.0f);
+}
+
+TEST_F(VehicleAI, FindsTheScenesWaypointContainer) {
+  SetUpRace("Snow", 1);
+  EXPECT_EQ(racers[0].ai->waypointsContainer, objects.container);
+}
+
+}  // namespace

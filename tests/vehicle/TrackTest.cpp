@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "CarRig.h"
+#include "content/tracks/TrackBuilder.h"
+#include "content/tracks/TrackData.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using content::tracks::LoadTrack;
+using content::tracks::MakeTrack;
+using content::tracks::TrackData;
+using engine::Vec3;
+
+float PathLength(const std::vector<Vec3>& closed) {
+  float length = 0;
+  for (size_t i = 0; i < closed.size(); ++i) length += Vec3::Distance(closed[i], closed[(i + 1) % closed.size()]);
+  return length;
+}
+
+// Signed distance ahead of the line, and sideways from its centre.
+float Ahead(const TrackData& t, Vec3 p) {
+  return Vec3::Dot(p - t.finishLine.center, t.finishLine.rotation * Vec3::Forward());
+}
+float Aside(const TrackData& t, Vec3 p) {
+  return Vec3::Dot(p - t.finishLine.center, t.finishLine.rotation * Vec3::Right());
+}
+
+float DistanceToCentreline(const TrackData& t, Vec3 p) {
+  float best = 1e9f;
+  for (const Vec3& c : t.centreline) best = std::min(best, Vec3::Distance(c, p));
+  return best;
+}
+
+class VehicleTrack : public ::testing::TestWithParam<std::string_view> {
+ protected:
+  support::TestWorld world;
+  TrackData track = LoadTrack(GetParam());
+};
+
+TEST_P(VehicleTrack, WaypointsCloseTheCircuitEvenly) {
+  const auto& w = track.waypoints;
+  ASSERT_GE(w.size(), 20u);
+  const float mean = PathLength(track.centreline) / static_cast<float>(w.size());
+  for (size_t i = 0; i < w.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(w[i].radius, 4.0f);
+    EXPECT_GT(w[i].targetSpeed, 0.0f);
+    const float gap = Vec3::Distance(w[i].position, w[(i + 1) % w.size()].position);
+    EXPECT_GT(gap, 2 * w[i].radius);  // circles never overlap: one waypoint at a time
+    EXPECT_NEAR(gap, mean, mean * 0.2f);
+  }
+}
+
+TEST_P(VehicleTrack, LineLiesBetweenTheLastWaypointAndWaypointZero) {
+  const Vec3 last = track.waypoints.back().position;
+  const Vec3 first = track.waypoints.front().position;
+  EXPECT_LT(Ahead(track, last), 0.0f);
+  EXPECT_GT(Ahead(track, first), 0.0f);
+  const float k = Ahead(track, last) / (Ahead(track, last) - Ahead(track, first));
+  const Vec3 cut = last + (first - last) * k;
+  EXPECT_LT(std::abs(Aside(track, cut)), track.finishLine.width / 2);
+  EXPECT_FLOAT_EQ(track.finishLine.width, track.width);
+  EXPECT_NEAR(Vec3::Distance(track.finishLine.left, track.finishLine.right), track.width, 1e-3f);
+}
+
+TEST_P(VehicleTrack, GridOfNineOrMoreBehindTheLineInOrder) {
+  const auto& slots = track.startSlots;
+  ASSERT_GE(slots.size(), 9u);
+  const auto& first = track.waypoints.front();
+  float previous = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 p = slots[i].position;
+    EXPECT_LT(Ahead(track, p), -4.0f);
+    EXPECT_LT(Ahead(track, p), previous + 1e-3f);  // pole first, then further back
+    previous = Ahead(track, p);
+    EXPECT_GT(Vec3::Distance(p, first.position), first.radius);
+    EXPECT_LT(DistanceToCentreline(track, p), track.width / 2 - 2);
+    const Vec3 facing = slots[i].rotation * Vec3::Forward();
+    EXPECT_GT(Vec3::Dot(facing, track.finishLine.rotation * Vec3::Forward()), 0.95f);
+    for (size_t j = 0; j < i; ++j) EXPECT_GT(Vec3::Distance(p, slots[j].position), 5.0f);
+  }
+}
+
+TEST_P(VehicleTrack, CourseNeverFoldsOntoItself) {
+  const auto& c = track.centreline;
+  const size_t n = c.size();
+  std::vector<float> along(n, 0);
+  for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vec3::Distance(c[i - 1], c[i]);
+  const float length = PathLength(c);
+  float closest = 1e9f;
+  for (size_t i = 0; i < n; i += 2)
+    for (size_t j = i + 1; j < n; j += 2) {
+      const float apart = std::min(along[j] - along[i], length - (along[j] - along[i]));
+      if (apart > 4 * track.width) closest = std::min(closest, Vec3::Distance(c[i], c[j]));
+    }
+  EXPECT_GT(closest, 2 * track.width + 4);  // walls of different stretches stay apart
+}
+
+TEST_P(VehicleTrack, BuildsContainerSlotsAndWalls) {
+  const auto objects = content::tracks::BuildTrack(track);
+  world.Frames(1);
+  ASSERT_TRUE(objects.container);
+  ASSERT_EQ(objects.container->Count(), static_cast<int>(track.waypoints.size()));
+  for (int i = 0; i < objects.container->Count(); ++i) {
+    const auto& w = objects.container->At(i);
+    EXPECT_EQ(w.position(), track.waypoints[static_cast<size_t>(i)].position);
+    EXPECT_FLOAT_EQ(w.radius, track.waypoints[static_cast<size_t>(i)].radius);
+    EXPECT_FLOAT_EQ(w.targetSpeed, track.waypoints[static_cast<size_t>(i)].targetSpeed);
+  }
+  EXPECT_EQ(objects.fastWaypoints.size() + objects.slowWaypoints.size(), track.waypoints.size());
+  EXPECT_FALSE(objects.slowWaypoints.empty());
+  ASSERT_EQ(objects.startSlots.size(), track.startSlots.size());
+  EXPECT_EQ(objects.startSlots[3]->transform().position(), track.startSlots[3].position);
+  EXPECT_EQ(objects.root->GetComponentsInChildren<engine::BoxCollider>().size(), track.walls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, VehicleTrack, ::testing::ValuesIn(content::tracks::kTrackNames),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(VehicleTracks, FourDistinctCircuits) {
+  support::TestWorld world;
+  std::set<std::string> names;
+  std::set<long> lengths;
+  for (auto name : content::tracks::kTrackNames) {
+    const TrackData t = LoadTrack(name);
+    EXPECT_EQ(t.name, name);
+    names.insert(t.name);
+    lengths.insert(std::lround(PathLength(t.centreline) / 10));
+  }
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_EQ(lengths.size(), 4u);
+}
+
+TEST(VehicleTracks, WallsStopACarLeavingTheTrack) {
+  support::TestWorld world;
+  const TrackData track = LoadTrack("City");
+  content::tracks::BuildTrack(track);
+  // On the main straight, heading straight for the left wall.
+  const Vec3 start = track.finishLine.center;
+  const Vec3 left = (track.finishLine.left - track.finishLine.center).Normalized();
+  auto car = vehicle_rig::MakeCar(start, engine::Quat::LookRotation(left));
+  car.controller->SetInput({1, 0, 0, 0, 0, 0});
+  world.Seconds(4);
+  EXPECT_LT(Vec3::Dot(car.position() - start, left), track.width / 2);
+}
+
+struct BadAsset {
+  const char* name;
+  const char* field;
+  engine::Json value;
+};
+
+class VehicleTrackAsset : public ::testing::TestWithParam<BadAsset> {};
+
+TEST_P(VehicleTrackAsset, RefusedWithItsName) {
+  support::TestWorld world;
+  engine::Json asset = engine::LoadJsonAsset("tracks/assets/City.json");
+  if (GetParam().value.is_null())
+    asset.erase(GetParam().field);
+  else
+    asset[GetParam().field] = GetParam().value;
+  try {
+    MakeTrack(asset);
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("City"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VehicleTrackAsset,
+    ::testing::Values(BadAsset{"MissingWidth", "width", nullptr},
+                      BadAsset{"SmallRadius", "waypointRadius", 3.5},
+                      BadAsset{"RadiusOverlaps", "waypointSpacing", 10},
+                      BadAsset{"FewPoints", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50]]")},
+                      BadAsset{"PointNotPair", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50],[7]]")},
+                      BadAsset{"WrongType", "gridSlots", "ten"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(VehicleTracks, MissingAssetNamesThePath) {
+  support::TestWorld world;
+  try {
+    LoadTrack("Moon");
+    FAIL() << "loaded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("tracks/assets/Moon.json"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
