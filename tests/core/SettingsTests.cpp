@@ -180,9 +180,12 @@ TEST_F(CoreSettingsUpdates, VolumeRaisesTheEventBeforeTheSoundLimitsChange) {
 }
 
 TEST_F(CoreSettingsUpdates, TiltSwitchesToGyro) {
+  EventProbe probe;
   sm->UpdateGameController(GameControllerType::Tilt);
   EXPECT_EQ(vehicle::Settings().controlMode, vehicle::TouchControlMode::Gyro);
   EXPECT_EQ(world.LogLines(), (std::vector<std::string>{ControllerLine(vehicle::TouchControlMode::Gyro)}));
+  EXPECT_EQ(probe.logSizes, (std::vector<size_t>{1}));  // the mode is applied before the save raises
+  EXPECT_NE(probe.stored.at(0).find(R"("gameController":2)"), std::string::npos);
 }
 
 TEST_F(CoreSettingsUpdates, LaterManagerDestroysItselfWithoutLoading) {

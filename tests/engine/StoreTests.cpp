@@ -64,7 +64,8 @@ TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
 
 TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
   const std::pair<const char*, bool> cases[] = {
-      {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true}};
+      {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true},
+      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true}};
   for (auto [text, error] : cases) {
     auto r = FromJson<Record>(text);
     EXPECT_FALSE(r.value) << text;

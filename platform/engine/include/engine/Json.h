@@ -1,5 +1,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +44,33 @@ JsonRead<T> FromJson(std::string_view text) {
   return out;
 }
 
+// An integer member within T's range; anything else is a malformed record (never a
+// silently wrapped value).
+template <class T>
+T JsonInteger(const Json& v) {
+  const auto bad = [&] { return nlohmann::json::type_error::create(302, "integer member out of range", &v); };
+  if (v.is_number_unsigned()) {
+    const auto u = v.template get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw bad();
+    return static_cast<T>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.template get<std::int64_t>();
+    if (i < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+      throw bad();
+    return static_cast<T>(i);
+  }
+  if (v.is_number_float()) {
+    const double d = v.template get<double>();
+    if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) && d < static_cast<double>(std::numeric_limits<T>::max())) ||
+        std::trunc(d) != d)
+      throw bad();
+    return static_cast<T>(d);
+  }
+  throw nlohmann::json::type_error::create(302, "member is not a number", &v);
+}
+
 // Reads member `key` into `field` when present; a present member of the wrong type throws
 // (a malformed record), a missing one keeps the field's value.
 template <class T>
@@ -49,7 +79,9 @@ void JsonField(const Json& j, const char* key, T& field) {
   auto it = j.find(key);
   if (it == j.end()) return;
   if constexpr (std::is_enum_v<T>) {
-    field = static_cast<T>(it->template get<std::underlying_type_t<T>>());
+    field = static_cast<T>(JsonInteger<std::underlying_type_t<T>>(*it));
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    field = JsonInteger<T>(*it);
   } else {
     field = it->template get<T>();
   }
