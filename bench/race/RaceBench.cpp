@@ -1,0 +1,100 @@
+// A whole headless single-player race on the fixed step: 8 cars, 3 laps, every car driven
+// by the AI driver (the local car through its on-screen controls).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "content/race/RaceScenes.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "race/RaceManagement.h"
+#include "race/SceneInitializer.h"
+#include "race/Vehicle.h"
+#include "support/TestWorld.h"
+#include "vehicle/AIDriver.h"
+#include "vehicle/CarController.h"
+
+namespace {
+
+// Presses the local car's touch controls with what an AI driver on it chose.
+class TouchPilot : public engine::Component {
+ public:
+  engine::Ref<game::SceneInitializer> scene;
+  int ExecutionOrder() const override { return -5; }
+
+ protected:
+  void Update() override {
+    auto car = GetComponent<vehicle::CarController>();
+    if (!car || !scene) return;
+    const vehicle::CarInput& in = car->ownInput();
+    scene->throttle->SetValue(in.throttleInput);
+    scene->brake->SetValue(in.brakeInput);
+    scene->handbrake->SetValue(in.handbrakeInput);
+    scene->boost->SetValue(in.boostInput);
+    scene->steerRight->SetValue(in.steerInput > 0 ? in.steerInput : 0);
+    scene->steerLeft->SetValue(in.steerInput < 0 ? -in.steerInput : 0);
+  }
+};
+
+std::shared_ptr<const engine::BuildList> Build() {
+  auto list = std::make_shared<engine::BuildList>();
+  list->push_back({0, "Boot", [] {}});
+  for (auto& scene : content::RaceScenes()) list->push_back(std::move(scene));
+  return list;
+}
+
+void BM_SinglePlayerRace(benchmark::State& state) {
+  const int map = static_cast<int>(state.range(0));
+  double simulated = 0, wall = 0;
+  std::int64_t frames = 0, finished = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::WorldConfig config;
+    config.buildList = Build();
+    support::TestWorld w(config);
+    {
+      engine::BuildScope build;
+      engine::CreateGameObject("GameManager")->AddComponent<game::GameManager>()->gameData = game::GameDataAsset();
+    }
+    auto& data = *game::GameDataAsset();
+    data.playerCount = 8;
+    data.laps = 3;
+    data.playerPos = 4;
+    data.difficulty = game::Difficulty::Hard;
+    engine::SceneManager::LoadScene(map);
+    w.Frames(2);
+    auto manager = game::RaceManagement::instance.Get();
+    auto player = manager->myCar;
+    player->gameObject().AddComponent<vehicle::AIDriver>();
+    player->gameObject().AddComponent<TouchPilot>()->scene = game::SceneInitializer::Instance.Get();
+    const double simStart = engine::Time::time();
+    const int frameStart = engine::Time::frameCount();
+    state.ResumeTiming();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    w.Until([&] { return manager->finishers() == 8; }, 60 * 900);
+    const auto t1 = std::chrono::steady_clock::now();
+
+    state.PauseTiming();
+    wall += std::chrono::duration<double>(t1 - t0).count();
+    simulated += engine::Time::time() - simStart;
+    frames += engine::Time::frameCount() - frameStart;
+    finished += manager->finishers();
+    state.ResumeTiming();
+  }
+  state.counters["sim_s_per_wall_s"] = simulated / wall;
+  state.counters["us_per_frame"] = wall * 1e6 / static_cast<double>(frames);
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["finishers"] = static_cast<double>(finished) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SinglePlayerRace)
+    ->Arg(content::kCityMapIndex)
+    ->Arg(content::kSnowMapIndex)
+    ->Arg(content::kForestMapIndex)
+    ->Arg(content::kDesertMapIndex)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace

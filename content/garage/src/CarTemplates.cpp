@@ -1,0 +1,77 @@
+#include "CarTemplates.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/Render.h"
+#include "engine/World.h"
+#include "garage/VehicleCustomization.h"
+#include "race/Vehicle.h"
+#include "vehicle/CarAudio.h"
+#include "vehicle/CarController.h"
+
+namespace content {
+
+namespace {
+
+// Gear tops as shares of the car's top speed.
+constexpr std::array<float, 5> kGearShares{0.27f, 0.45f, 0.64f, 0.82f, 1.0f};
+
+struct CarTuning {
+  int carId;
+  float topSpeed;
+  float acceleration;
+  float control;
+  std::shared_ptr<engine::Material> paint;
+};
+
+engine::Ref<engine::Renderer> AddBody(engine::GameObject& root, const CarTuning& t) {
+  auto body = engine::CreateGameObject("Body", &root.transform());
+  auto renderer = body->AddComponent<engine::Renderer>();
+  renderer->sharedMaterial = t.paint;
+  return renderer;
+}
+
+void AddPaint(engine::GameObject& root, const CarTuning& t) {
+  auto paint = root.AddComponent<game::VehicleCustomization>();
+  paint->carId = t.carId;
+  paint->carMaterial = AddBody(root, t);
+}
+
+void BuildCar(engine::GameObject& root, const CarTuning& t) {
+  root.AddComponent<engine::Rigidbody>()->SetMass(1200);
+  // The race counts a car by the one collider on a direct child of the car object.
+  auto hull = engine::CreateGameObject("Collider", &root.transform());
+  hull->AddComponent<engine::BoxCollider>()->size = {1.9f, 1.4f, 4.2f};
+  auto car = root.AddComponent<vehicle::CarController>();
+  car->gears.clear();
+  for (float share : kGearShares) car->gears.push_back({t.topSpeed * share});
+  car->acceleration = 5.0f + 7.0f * t.acceleration;
+  car->grip = 12.0f + 8.0f * t.control;
+  auto engineSound = root.AddComponent<engine::AudioSource>();
+  engineSound->clip = "engine";
+  engineSound->loop = true;
+  root.AddComponent<vehicle::CarAudio>()->engineSound = engineSound;
+  AddPaint(root, t);
+}
+
+}  // namespace
+
+CarTemplates MakeCarTemplates(const game::VehiclePair& row) {
+  const CarTuning t{row.vehicleId, static_cast<float>(row.speed), row.acceleration, row.control,
+                    std::make_shared<engine::Material>(engine::Material{row.vehicleName + " Paint", {}})};
+  return {
+      engine::MakeTemplate(row.vehicleName,
+                           [t](engine::GameObject& root) {
+                             BuildCar(root, t);
+                             root.AddComponent<game::Vehicle>();  // race progress of a single-player car
+                           }),
+      engine::MakeTemplate(row.vehicleName + " Network", [t](engine::GameObject& root) { BuildCar(root, t); }),
+      engine::MakeTemplate(row.vehicleName + " Model", [t](engine::GameObject& root) { AddPaint(root, t); }),
+  };
+}
+
+}  // namespace content

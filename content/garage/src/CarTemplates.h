@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/Template.h"
+#include "garage/VehiclePair.h"
+
+namespace content {
+
+struct CarTemplates {
+  engine::TemplateRef singlePlayer;
+  engine::TemplateRef multiplayer;  // a placeholder until networked cars exist
+  engine::TemplateRef model;
+};
+
+// The three templates of one roster row, sharing one body material (the car's paint).
+CarTemplates MakeCarTemplates(const game::VehiclePair& row);
+
+}  // namespace content

@@ -1,0 +1,206 @@
+#include "content/garage/Garage.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "garage/GarageColorButton.h"
+#include "garage/PlayerVehicleManager.h"
+#include "garage/VehicleCustomization.h"
+#include "ui/Build.h"
+#include "ui/RectTransform.h"
+#include "CarTemplates.h"
+
+namespace content {
+
+namespace {
+
+const engine::WorldStatic<std::shared_ptr<const game::PlayerVehiclesSO>> kRoster;
+const engine::WorldStatic<std::shared_ptr<const game::VehicleColorSO>> kColors;
+
+engine::Color ReadColor(const engine::Json& j) {
+  engine::Color c;
+  if (!j.is_array() || j.size() != 4) throw std::runtime_error("a colour is [r, g, b, a]");
+  c.r = j[0].get<float>();
+  c.g = j[1].get<float>();
+  c.b = j[2].get<float>();
+  c.a = j[3].get<float>();
+  return c;
+}
+
+std::shared_ptr<const game::PlayerVehiclesSO> ReadRoster() {
+  auto roster = std::make_shared<game::PlayerVehiclesSO>();
+  try {
+    const engine::Json j = engine::LoadJsonAsset(kPlayerVehiclesAssetPath);
+    engine::JsonField(j, "selectedCarId", roster->selectedCarId);
+    const auto& rows = j.at("availableVehicles");
+    for (size_t i = 0; i < rows.size(); ++i) {
+      game::VehiclePair row;
+      const auto& r = rows[i];
+      engine::JsonField(r, "vehicleName", row.vehicleName);
+      row.vehicleId = static_cast<std::int32_t>(i);  // ids are roster positions
+      engine::JsonField(r, "colorIndex", row.colorIndex);
+      engine::JsonField(r, "speed", row.speed);
+      engine::JsonField(r, "acceleration", row.acceleration);
+      engine::JsonField(r, "control", row.control);
+      engine::JsonField(r, "fuel", row.fuel);
+      engine::JsonField(r, "integrity", row.integrity);
+      engine::JsonField(r, "carType", row.carType);
+      engine::JsonField(r, "price", row.price);
+      const CarTemplates templates = MakeCarTemplates(row);
+      row.SinglePlayerPrefab = templates.singlePlayer;
+      row.MultiplayerPrefab = templates.multiplayer;
+      row.modelObject = templates.model;
+      roster->availableVehicles.push_back(std::move(row));
+    }
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("Vehicle roster unreadable: ") + e.what());
+    roster->availableVehicles.clear();
+  }
+  return roster;
+}
+
+std::shared_ptr<const game::VehicleColorSO> ReadColors() {
+  auto list = std::make_shared<game::VehicleColorSO>();
+  try {
+    const engine::Json j = engine::LoadJsonAsset(kVehicleColorsAssetPath);
+    for (const auto& c : j.at("colors")) {
+      game::VehicleColor color;
+      engine::JsonField(c, "colorName", color.colorName);
+      color.mainColor = ReadColor(c.at("mainColor"));
+      list->colors.push_back(std::move(color));
+    }
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("Vehicle colour list unreadable: ") + e.what());
+    list->colors.clear();
+  }
+  return list;
+}
+
+// Lays the swatches out in rows; the toolkit has no layout groups.
+class SwatchGrid : public engine::Component {
+ public:
+  int columns = 4;
+  float cell = 80;
+  float gap = 6;
+
+ protected:
+  void LateUpdate() override {
+    const auto& children = transform().children();
+    for (size_t i = 0; i < children.size(); ++i) {
+      const float col = static_cast<float>(static_cast<int>(i) % columns);
+      const float row = static_cast<float>(static_cast<int>(i) / columns);
+      ui::SetRect(children[i]->gameObject(), {col * (cell + gap), row * (cell + gap), cell, cell});
+    }
+  }
+};
+
+engine::TemplateRef SwatchTemplate() {
+  static const engine::TemplateRef swatch = engine::MakeTemplate("ColorSwatch", [](engine::GameObject& root) {
+    ui::SetRect(root, {0, 0, 80, 80});
+    root.AddComponent<ui::Image>()->color = {0.15f, 0.15f, 0.18f, 1};
+    root.AddComponent<ui::Button>();
+    auto swatch = root.AddComponent<game::GarageColorButton>();
+    swatch->colorIcon = ui::MakeImage("Icon", &root.transform(), {8, 6, 64, 48});
+    auto name = ui::MakeText("Name", &root.transform(), {0, 58, 80, 20}, "", 10);
+    name->alignment = ui::TextAlign::Center;
+    swatch->colorName = name;
+  });
+  return swatch;
+}
+
+engine::Ref<ui::Slider> StatRow(engine::Transform& parent, int row, const char* label) {
+  const float y = 20.0f + static_cast<float>(row) * 66.0f;
+  ui::MakeText(std::string(label) + "Label", &parent, {20, y, 300, 24}, label, 16);
+  auto slider = ui::MakeSlider(std::string(label) + "Slider", &parent, {20, y + 28, 300, 16});
+  slider->interactable = false;  // shows a stat; not a control
+  return slider;
+}
+
+}  // namespace
+
+std::shared_ptr<const game::PlayerVehiclesSO> PlayerVehiclesAsset() {
+  auto& roster = kRoster.Get();
+  if (!roster) roster = ReadRoster();
+  return roster;
+}
+
+std::shared_ptr<const game::VehicleColorSO> VehicleColorsAsset() {
+  auto& colors = kColors.Get();
+  if (!colors) colors = ReadColors();
+  return colors;
+}
+
+engine::Ref<game::PlayerVehicleManager> BuildPlayerVehicleManager(engine::Transform* parent) {
+  engine::BuildScope build;
+  auto go = engine::CreateGameObject("PlayerVehicleManager", parent);
+  auto manager = go->AddComponent<game::PlayerVehicleManager>();
+  manager->playerVehiclesSO = PlayerVehiclesAsset();
+  manager->vehicleColorSO = VehicleColorsAsset();
+  return manager;
+}
+
+GaragePanel BuildGaragePanel(engine::Transform& canvas) {
+  engine::BuildScope build;
+  GaragePanel out;
+  out.panel = ui::MakePanel("GaragePanel", &canvas, {0, 0, 1280, 720}, engine::Color{0.07f, 0.08f, 0.1f, 1});
+  engine::Transform& panel = out.panel->transform();
+  auto garage = out.panel->AddComponent<game::GarageUIManager>();
+  out.garage = garage;
+
+  auto name = ui::MakeText("CarName", &panel, {340, 30, 600, 60}, "", 36);
+  name->alignment = ui::TextAlign::Center;
+  garage->carNameText = name;
+
+  garage->selectedIndicator = ui::MakePanel("SelectedIndicator", &panel, {560, 95, 160, 36},
+                                            engine::Color{0.1f, 0.6f, 0.25f, 1});
+  auto selected = ui::MakeText("Label", &garage->selectedIndicator->transform(), {0, 6, 160, 24}, "Selected", 18);
+  selected->alignment = ui::TextAlign::Center;
+
+  garage->leftButton = ui::MakeButton("LeftButton", &panel, {40, 320, 80, 80}, "<");
+  garage->rightButton = ui::MakeButton("RightButton", &panel, {760, 320, 80, 80}, ">");
+  garage->carParentTransform = engine::CreateGameObject("GarageCarStage", &panel);
+
+  garage->statsPanel = ui::MakePanel("StatsPanel", &panel, {900, 140, 340, 360}, engine::Color{0.12f, 0.13f, 0.16f, 1});
+  engine::Transform& stats = garage->statsPanel->transform();
+  garage->speedSlider = StatRow(stats, 0, "Speed");
+  garage->accelerationSlider = StatRow(stats, 1, "Acceleration");
+  garage->controlSlider = StatRow(stats, 2, "Control");
+  garage->fuelSlider = StatRow(stats, 3, "Fuel");
+  garage->integritySlider = StatRow(stats, 4, "Integrity");
+
+  garage->colorPanel = ui::MakePanel("ColorPanel", &panel, {900, 140, 340, 360}, engine::Color{0.12f, 0.13f, 0.16f, 1});
+  auto swatches = ui::MakePanel("Swatches", &garage->colorPanel->transform(), {10, 10, 320, 340});
+  swatches->AddComponent<SwatchGrid>();
+  garage->colorButtonParent = swatches;
+  garage->colorButtonPrefab = SwatchTemplate();
+  garage->colorPanel->SetActive(false);
+
+  garage->buySection = ui::MakePanel("BuySection", &panel, {340, 600, 600, 90});
+  engine::Transform& buy = garage->buySection->transform();
+  garage->buyPriceText = ui::MakeText("Price", &buy, {20, 25, 300, 40}, "", 28);
+  garage->buyButton = ui::MakeButton("BuyButton", &buy, {380, 15, 200, 60}, "Buy");
+
+  garage->selectButton = ui::MakeButton("SelectButton", &panel, {440, 610, 180, 60}, "Select");
+  garage->colorButton = ui::MakeButton("ColorButton", &panel, {660, 610, 180, 60}, "Paint");
+
+  out.panel->SetActive(false);
+  return out;
+}
+
+HomeCarView BuildHomeCarView(engine::GameObject& homePanel) {
+  engine::BuildScope build;
+  HomeCarView out;
+  out.stage = engine::CreateGameObject("HomeCarStage");
+  out.stage->SetActive(false);
+  out.view = homePanel.AddComponent<game::HomeUIController>();
+  out.view->homeCarParentTransform = out.stage;
+  return out;
+}
+
+}  // namespace content

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Json.h"
+#include "engine/Template.h"
+#include "garage/PlayerVehiclesSO.h"
+#include "garage/VehicleColorSO.h"
+#include "garage/VehiclePair.h"
+
+namespace game {
+
+// The saved copy of one roster row; the display model is spelled ModelObject here.
+struct VehiclePairData {
+  std::string vehicleName;
+  std::int32_t vehicleId = 0;
+  engine::TemplateRef SinglePlayerPrefab;
+  engine::TemplateRef MultiplayerPrefab;
+  engine::TemplateRef ModelObject;
+  std::int32_t colorIndex = 0;
+  std::int32_t speed = 240;
+  float acceleration = 1;
+  float control = 1;
+  float fuel = 1;
+  float integrity = 1;
+  CarType carType = CarType::Free;
+  std::int32_t price = 4000;
+
+  VehiclePairData() = default;
+  explicit VehiclePairData(const VehiclePair& vehicle);
+  VehiclePair ToVehiclePair() const;
+};
+
+// The player's garage, stored whole under "CurrentVehicleData" after every change.
+class CurrentVehicleData {
+ public:
+  std::int32_t selectedCarId = 0;
+  std::vector<VehiclePairData> availableVehicles;
+
+  CurrentVehicleData() = default;
+  explicit CurrentVehicleData(const PlayerVehiclesSO& playerVehiclesSO);
+
+  void Save() const;
+  // The stored record, reconciled with the roster (templates always come from the roster
+  // row with the same id); the roster itself when nothing is stored. `colors` bounds the
+  // colour indexes when given.
+  static CurrentVehicleData Load(const PlayerVehiclesSO& defaultData, const VehicleColorSO* colors = nullptr);
+
+ private:
+  static constexpr const char* SaveKey = "CurrentVehicleData";
+};
+
+// Template references are written as the template's name (null for none); loading takes
+// the templates from the roster, never from the text.
+void to_json(engine::Json& j, const VehiclePairData& v);
+void from_json(const engine::Json& j, VehiclePairData& v);
+void to_json(engine::Json& j, const CurrentVehicleData& d);
+void from_json(const engine::Json& j, CurrentVehicleData& d);
+
+}  // namespace game

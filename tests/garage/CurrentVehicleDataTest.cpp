@@ -1,0 +1,165 @@
+#include <functional>
+
+#include "GarageFixture.h"
+#include "content/garage/Garage.h"
+#include "garage/CurrentVehicleData.h"
+
+namespace garage_test {
+namespace {
+
+using game::CarType;
+using game::CurrentVehicleData;
+
+class GarageRecord : public GarageTest {
+ protected:
+  void SetUp() override { roster = MakeRoster({{}, {CarType::Buy}, {CarType::Purchase, 7000, 2}}); }
+};
+
+TEST_F(GarageRecord, FirstLaunchCopiesTheRosterAndStoresNothing) {
+  roster->selectedCarId = 2;
+  const auto data = CurrentVehicleData::Load(*roster, colors.get());
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("CurrentVehicleData"));
+  EXPECT_EQ(data.selectedCarId, 2);
+  ASSERT_EQ(data.availableVehicles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& row = roster->availableVehicles[i];
+    const auto& e = data.availableVehicles[i];
+    EXPECT_EQ(e.vehicleId, row.vehicleId);
+    EXPECT_EQ(e.carType, row.carType);
+    EXPECT_EQ(e.price, row.price);
+    EXPECT_EQ(e.colorIndex, row.colorIndex);
+    EXPECT_EQ(e.speed, row.speed);
+    EXPECT_EQ(e.ModelObject, row.modelObject);
+  }
+  EXPECT_EQ(Saves(), 0);
+}
+
+TEST_F(GarageRecord, SaveWritesCompactMembersInDeclarationOrder) {
+  roster = MakeRoster({{CarType::Buy, 2500, 3}});
+  CurrentVehicleData(*roster).Save();
+  const std::string expected =
+      R"({"selectedCarId":0,"availableVehicles":[{"vehicleName":"Car0","vehicleId":0,)"
+      R"("SinglePlayerPrefab":"Car0","MultiplayerPrefab":"Car0Network","ModelObject":"Car0Model",)"
+      R"("colorIndex":3,"speed":120,"acceleration":0.5,"control":1.0,"fuel":1.0,"integrity":1.0,)"
+      R"("carType":1,"price":2500}]})";
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_EQ(Count("Vehicle Data Saved!:" + expected), 1);
+}
+
+TEST_F(GarageRecord, MissingTemplateIsWrittenAsNull) {
+  roster = MakeRoster({{CarType::Free, 0, 0, false}});
+  CurrentVehicleData(*roster).Save();
+  EXPECT_NE(Stored().find(R"("ModelObject":null)"), std::string::npos);
+}
+
+TEST(GarageRecordRestart, ReloadGivesTheSameFieldsAndTheRosterTemplatesOfEachId) {
+  support::TempDir device;
+  std::string saved;
+  {
+    support::TestWorld run({}, device.path());
+    CurrentVehicleData data(*content::PlayerVehiclesAsset());
+    data.selectedCarId = 1;
+    data.availableVehicles[1].carType = CarType::Free;
+    data.availableVehicles[1].price = 0;
+    data.availableVehicles[2].colorIndex = 6;
+    data.Save();
+    saved = engine::ToJson(data);
+  }
+  support::TestWorld run({}, device.path());
+  const auto roster = content::PlayerVehiclesAsset();
+  const auto data = CurrentVehicleData::Load(*roster, content::VehicleColorsAsset().get());
+  EXPECT_EQ(engine::ToJson(data), saved);
+  ASSERT_EQ(data.availableVehicles.size(), roster->availableVehicles.size());
+  for (const auto& e : data.availableVehicles) {
+    const auto& row = roster->availableVehicles.at(static_cast<size_t>(e.vehicleId));
+    EXPECT_EQ(e.SinglePlayerPrefab, row.SinglePlayerPrefab);
+    EXPECT_EQ(e.MultiplayerPrefab, row.MultiplayerPrefab);
+    EXPECT_EQ(e.ModelObject, row.modelObject);
+  }
+  EXPECT_TRUE(run->log().Lines(engine::LogLevel::Warning).empty());
+}
+
+// A stored record, as text or as an edit of the record built from the roster.
+struct StoredCase {
+  const char* name;
+  const char* text;  // used as it stands when set
+  std::function<void(engine::Json&)> edit;
+  const char* warning;  // start of the expected warning; null: loaded as stored
+  int selected;
+  std::vector<int> colours;  // per entry, in roster order
+  const char* firstName = "Car0";
+};
+
+engine::Json& Car(engine::Json& j, size_t i) { return j["availableVehicles"][i]; }
+
+class GarageRecordRepair : public GarageRecord, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(GarageRecordRepair, LoadRepairsFromTheRosterAndSaves) {
+  const StoredCase& c = GetParam();
+  std::string text = c.text ? c.text : "";
+  if (!c.text) {
+    engine::Json j = CurrentVehicleData(*roster);
+    c.edit(j);
+    text = j.dump();
+  }
+  engine::PlayerPrefs::SetString("CurrentVehicleData", text);
+
+  const auto data = CurrentVehicleData::Load(*roster, colors.get());
+
+  const auto warnings = world.LogLines(engine::LogLevel::Warning);
+  ASSERT_EQ(data.availableVehicles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(data.availableVehicles[i].vehicleId, static_cast<int>(i));
+    EXPECT_EQ(data.availableVehicles[i].colorIndex, c.colours[i]) << "entry " << i;
+    EXPECT_EQ(data.availableVehicles[i].ModelObject, roster->availableVehicles[i].modelObject);
+  }
+  EXPECT_EQ(data.selectedCarId, c.selected);
+  EXPECT_EQ(data.availableVehicles[0].vehicleName, c.firstName);
+  if (c.warning) {
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].starts_with(c.warning)) << warnings[0];
+    EXPECT_EQ(Saves(), 1);
+    EXPECT_EQ(Stored(), engine::ToJson(data));
+  } else {
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_EQ(Stored(), text);
+  }
+}
+
+const char* const kRepaired = "Stored vehicle data repaired from the roster: ";
+const char* const kMalformed = "Stored vehicle data is malformed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GarageRecordRepair,
+    ::testing::Values(
+        StoredCase{"Valid", nullptr, [](engine::Json& j) { Car(j, 0)["vehicleName"] = "Renamed"; }, nullptr, 0,
+                   {0, 0, 2}, "Renamed"},
+        StoredCase{"Empty", "", {}, "Stored vehicle data is empty", 0, {0, 0, 2}},
+        StoredCase{"Malformed", "{\"selectedCarId\":", {}, kMalformed, 0, {0, 0, 2}},
+        StoredCase{"NotAnObject", "[1,2]", {}, kMalformed, 0, {0, 0, 2}},
+        StoredCase{"WrongMemberType", R"({"selectedCarId":"zero"})", {}, kMalformed, 0, {0, 0, 2}},
+        StoredCase{"UnknownIdAndLaterRows", nullptr,
+                   [](engine::Json& j) {
+                     Car(j, 0)["colorIndex"] = 5;
+                     Car(j, 1)["vehicleId"] = 9;
+                     j["availableVehicles"].erase(2);
+                   },
+                   kRepaired, 0, {5, 0, 2}},
+        StoredCase{"DuplicateId", nullptr, [](engine::Json& j) { Car(j, 2)["vehicleId"] = 0; }, kRepaired, 0,
+                   {0, 0, 2}},
+        StoredCase{"ColourOutsideList", nullptr, [](engine::Json& j) { Car(j, 2)["colorIndex"] = 99; }, kRepaired,
+                   0, {0, 0, 2}},
+        StoredCase{"SelectedLocked", nullptr, [](engine::Json& j) { j["selectedCarId"] = 2; }, kRepaired, 0,
+                   {0, 0, 2}},
+        StoredCase{"SelectedUnknown", nullptr,
+                   [](engine::Json& j) {
+                     j["selectedCarId"] = 7;
+                     Car(j, 0)["carType"] = 1;
+                     Car(j, 1)["carType"] = 0;
+                   },
+                   kRepaired, 1, {0, 0, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace garage_test

@@ -1,0 +1,94 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/race/RaceScenes.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "race/RaceManagement.h"
+#include "race/RaceUI.h"
+#include "race/SceneInitializer.h"
+#include "race/SingleplayerSetUp.h"
+#include "race/Vehicle.h"
+#include "support/TestWorld.h"
+#include "vehicle/AIDriver.h"
+#include "vehicle/CarController.h"
+
+namespace race_test {
+
+// Build list: 0 is an empty stand-in for the boot scene, then the four maps.
+inline std::shared_ptr<const engine::BuildList> RaceBuildList() {
+  auto list = std::make_shared<engine::BuildList>();
+  list->push_back({0, "Boot", [] {}});
+  for (auto& scene : content::RaceScenes()) list->push_back(std::move(scene));
+  return list;
+}
+
+inline engine::WorldConfig RaceConfig(std::uint32_t seed = 7) {
+  engine::WorldConfig config;
+  config.buildList = RaceBuildList();
+  config.seed = seed;
+  return config;
+}
+
+// Plays the local car through its on-screen controls: an AI driver on the car computes the
+// inputs, and this presses the touch controls with them every frame.
+class TouchPilot : public engine::Component {
+ public:
+  engine::Ref<game::SceneInitializer> scene;
+  // Before the input component reads the controls, after the driver has chosen.
+  int ExecutionOrder() const override { return -5; }
+
+ protected:
+  void Update() override {
+    auto car = GetComponent<vehicle::CarController>();
+    if (!car || !scene) return;
+    const vehicle::CarInput& in = car->ownInput();
+    scene->throttle->SetValue(in.throttleInput);
+    scene->brake->SetValue(in.brakeInput);
+    scene->handbrake->SetValue(in.handbrakeInput);
+    scene->boost->SetValue(in.boostInput);
+    scene->steerRight->SetValue(in.steerInput > 0 ? in.steerInput : 0);
+    scene->steerLeft->SetValue(in.steerInput < 0 ? -in.steerInput : 0);
+  }
+};
+
+// A world holding the wallet (as the boot scene leaves it) that loads one race scene.
+class RaceSceneWorld {
+ public:
+  explicit RaceSceneWorld(std::uint32_t seed = 7) : world(RaceConfig(seed)) {
+    engine::BuildScope build;
+    auto gm = engine::CreateGameObject("GameManager")->AddComponent<game::GameManager>();
+    gm->gameData = game::GameDataAsset();
+  }
+
+  game::GameData& data() { return *game::GameDataAsset(); }
+
+  // Loads the map and runs the frame in which the scene starts.
+  void Load(int buildIndex) {
+    engine::SceneManager::LoadScene(buildIndex);
+    world.Frames(2);
+  }
+
+
+  engine::Ref<game::RaceManagement> manager() const { return game::RaceManagement::instance.Get(); }
+  engine::Ref<game::SceneInitializer> scene() const { return game::SceneInitializer::Instance.Get(); }
+  engine::Ref<game::RaceUI> hud() const { return game::RaceUI::instance.Get(); }
+  engine::Ref<game::Vehicle> player() const { return manager() ? manager()->myCar : engine::Ref<game::Vehicle>{}; }
+
+  // Hands the local car to the touch pilot.
+  void Autopilot() {
+    auto car = player();
+    ASSERT_TRUE(car);
+    car->gameObject().AddComponent<vehicle::AIDriver>();
+    car->gameObject().AddComponent<TouchPilot>()->scene = scene();
+  }
+
+  support::TestWorld world;
+};
+
+}  // namespace race_test

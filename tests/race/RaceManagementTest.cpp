@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "RaceRig.h"
+
+namespace race_test {
+namespace {
+
+using RaceManagementRules = RaceRig;
+
+TEST_F(RaceManagementRules, StandingsAndLocalPosition) {
+  auto a = AddCar(false);
+  auto mine = AddCar(true);
+  auto c = AddCar(false);
+  a->totalWaypointPassed = 15;
+  mine->totalWaypointPassed = 14;
+  c->totalWaypointPassed = 12;
+  world.Frames(1);
+  ASSERT_EQ(manager->carWaypoints.size(), 3u);
+  EXPECT_EQ(manager->carWaypoints[0].totalWaypoints, 15);
+  EXPECT_TRUE(manager->carWaypoints[1].isMine);
+  EXPECT_EQ(manager->myPosition(), 2);
+}
+
+TEST_F(RaceManagementRules, NoLocalCarMeansNoPositionAndNoHudRefresh) {
+  AddCar(false);
+  hud->lapCount->text = "as authored";
+  manager->StartRace();
+  world.Frames(3);
+  EXPECT_EQ(manager->myPosition(), 0);
+  EXPECT_EQ(hud->lapCount->text, "as authored");
+}
+
+TEST_F(RaceManagementRules, StartRaceReleasesEveryCarAndFeedsTheHud) {
+  auto a = AddCar(true);
+  auto b = AddCar(false);
+  manager->StartRace();
+  EXPECT_FALSE(a->GetComponent<engine::Rigidbody>()->isKinematic());
+  EXPECT_FALSE(b->GetComponent<engine::Rigidbody>()->isKinematic());
+  world.Frames(1);
+  EXPECT_EQ(hud->lapCount->text, "0/2");
+  EXPECT_EQ(hud->positionCounter->text, "1/2");
+  EXPECT_EQ(hud->lapTimer->text, "0:0:0");  // lap clock not started
+}
+
+TEST_F(RaceManagementRules, FinishersTakePlacesAndRewards) {
+  std::vector<engine::Ref<game::Vehicle>> cars;
+  for (int i = 0; i < 5; ++i) cars.push_back(AddCar(i == 2, i != 2));
+  manager->StartRace();
+  world.Frames(1);
+  data->DefaultCoin = 1000;
+  for (auto& car : cars) {
+    car->currentWaypointIndex = 0;
+    car->StartTime();
+  }
+  world.Seconds(10);
+  for (auto& car : cars) {
+    car->lap = manager->maxLap - 1;
+    car->totalWaypointPassed += kWaypoints;
+    car->FinishLap();
+    world.Frames(60);
+    if (car->myCar) {
+      // The local finish freezes the HUD on its final lap and the target.
+      EXPECT_EQ(hud->lapCount->text, "2/2");
+      EXPECT_TRUE(hud->gameFinishPanel->activeSelf());
+      EXPECT_FALSE(hud->pausePanel->activeSelf());
+      EXPECT_FALSE(hud->controllerPanel->activeSelf());
+      EXPECT_FALSE(manager->visualizing());
+    }
+  }
+  const char* rewards[] = {"+ 500", "+ 300", "+ 100", "+ 0", "+ 0"};
+  ASSERT_EQ(Rows(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(RowTexts(i)[0], std::to_string(i + 1));
+    EXPECT_EQ(RowTexts(i)[1], cars[static_cast<size_t>(i)]->RacerName);
+    EXPECT_EQ(RowTexts(i)[2], game::LapTimeText(cars[static_cast<size_t>(i)]->totalTime));
+    EXPECT_EQ(RowTexts(i)[3], rewards[i]);
+  }
+  EXPECT_EQ(data->DefaultCoin, 1100);  // the local car came third
+  EXPECT_EQ(world->log().Count("Current Coin:1000, Adding coin:100"), 1);
+  EXPECT_EQ(world->log().Count("Spawned"), 5);
+  EXPECT_EQ(world->log().Count("Set up"), 5);
+  EXPECT_EQ(hud->lapCount->text, "2/2");  // AI finishers leave the HUD alone
+}
+
+TEST_F(RaceManagementRules, UnregisteredOrShortOfTheTargetRecordsNothing) {
+  auto car = AddCar(false);
+  car->lap = 1;
+  manager->SetMyStopTime(*car, 10);
+  car->lap = 3;
+  manager->SetMyStopTime(*car, 10);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(manager->finishers(), 0);
+}
+
+}  // namespace
+}  // namespace race_test
