@@ -1,0 +1,111 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "SessionHarness.h"
+#include "net/RelayService.h"
+
+namespace {
+
+using namespace nettest;
+namespace proto = net::proto;
+
+// Counts what the service sends without delivering it.
+class NullServer : public net::ServerTransport {
+ public:
+  void Send(net::ConnectionId, std::span<const std::byte> m) override {
+    ++messages;
+    bytes += m.size();
+  }
+  void Disconnect(net::ConnectionId) override {}
+  void Poll(std::vector<net::TransportEvent>&) override {}
+  double Now() const override { return 0; }
+  std::uint64_t messages = 0, bytes = 0;
+};
+
+// Messages per second through the service: state writes of 8 players relayed to the others.
+void BM_RelayThroughput(benchmark::State& state) {
+  NullServer server;
+  net::RelayService service(server);
+  constexpr int kPeers = 8;
+  for (net::ConnectionId c = 1; c <= kPeers; ++c) {
+    service.OnConnected(c);
+    proto::StartSession s;
+    s.appVersion = "1.0.0";
+    s.name = "bench";
+    s.maxPlayers = kPeers;
+    service.OnMessage(c, proto::Encode(s));
+    proto::Spawn spawn;
+    spawn.id = (c << 20) | 1;
+    spawn.templateName = "car";
+    spawn.behaviours.push_back({22, net::ChecksOf<Name>(4), {}});
+    spawn.words.assign(22, 0);
+    service.OnMessage(c, proto::Encode(spawn));
+  }
+  std::vector<net::Bytes> writes;
+  for (net::ConnectionId c = 1; c <= kPeers; ++c) {
+    proto::State st{(c << 20) | 1, {{0, std::vector<std::uint32_t>(4, c)}, {21, {c}}}};
+    writes.push_back(proto::Encode(st));
+  }
+  const auto before = server.messages;
+  std::int64_t in = 0;
+  for (auto _ : state) {
+    for (net::ConnectionId c = 1; c <= kPeers; ++c) service.OnMessage(c, writes[c - 1]);
+    in += kPeers;
+  }
+  state.SetItemsProcessed(in);
+  state.counters["relayed/s"] =
+      benchmark::Counter(static_cast<double>(server.messages - before), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RelayThroughput);
+
+// Eight peers each writing all 22 words of their car every tick, over the in-process network.
+void BM_EightPeersWritingCars(benchmark::State& state) {
+  constexpr int kPeers = 8;
+  constexpr int kFrames = 120;
+  const auto carT = TemplateWith("bench-car", [](engine::GameObject& g) { g.AddComponent<Car>(); });
+  double sentPerPeerPerSecond = 0, receivedPerPeerPerSecond = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto sessions = std::make_unique<Sessions>();
+    for (int i = 0; i < kPeers; ++i) sessions->AddPeer();
+    sessions->JoinAll("bench", kPeers);
+    std::vector<Car*> cars;
+    for (auto& p : sessions->peers)
+      p->Run([&] { cars.push_back(p->runner->Spawn(carT)->gameObject().GetComponent<Car>().get()); });
+    sessions->Step(10);
+    std::vector<net::RunnerStats> start;
+    for (auto& p : sessions->peers) start.push_back(p->runner->Stats());
+    state.ResumeTiming();
+    for (int f = 1; f <= kFrames; ++f) {
+      for (int i = 0; i < kPeers; ++i) {
+        Car* c = cars[static_cast<size_t>(i)];
+        sessions->peers[static_cast<size_t>(i)]->Run([&] {
+          c->lapBegin = f * 1.5;
+          c->total = f * 2.5 + i;
+          c->driver = Name("driver-" + std::to_string(f % 10) + std::to_string(i) + "xxxxxxxxxxxxx");
+          c->id = f * 100 + i;
+        });
+      }
+      sessions->Step(1);
+    }
+    state.PauseTiming();
+    std::uint64_t sent = 0, received = 0;
+    for (int i = 0; i < kPeers; ++i) {
+      sent += sessions->peers[static_cast<size_t>(i)]->runner->Stats().bytesSent - start[static_cast<size_t>(i)].bytesSent;
+      received += sessions->peers[static_cast<size_t>(i)]->runner->Stats().bytesReceived -
+                  start[static_cast<size_t>(i)].bytesReceived;
+    }
+    const double seconds = kFrames / 60.0;
+    sentPerPeerPerSecond = static_cast<double>(sent) / kPeers / seconds;
+    receivedPerPeerPerSecond = static_cast<double>(received) / kPeers / seconds;
+    sessions.reset();
+    state.ResumeTiming();
+  }
+  state.counters["sent bytes/peer/s"] = sentPerPeerPerSecond;
+  state.counters["received bytes/peer/s"] = receivedPerPeerPerSecond;
+}
+BENCHMARK(BM_EightPeersWritingCars)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "net/LocalNetwork.h"
+#include "net/RelayService.h"
+
+namespace net {
+
+// The relay service on an in-process network, for several worlds in one process. Runners
+// of a world reach it after Use() was called with that world current.
+class LocalCloud {
+ public:
+  explicit LocalCloud(std::uint32_t seed = 1, LinkConditions conditions = {}, ServiceConfig config = {});
+  ~LocalCloud();
+
+  void Use();  // the current world's runners connect here
+  LocalNetwork& network() { return network_; }
+  RelayService& service() { return *service_; }
+
+ private:
+  LocalNetwork network_;
+  std::unique_ptr<ServerTransport> server_;
+  std::unique_ptr<RelayService> service_;
+};
+
+}  // namespace net

@@ -1,0 +1,132 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/Protocol.h"
+#include "net/Transport.h"
+
+namespace net {
+
+struct ServiceConfig {
+  std::vector<std::string> regions = {"eu", "us", "asia"};
+  int defaultMaxPlayers = 16;
+  std::uint16_t tickRate = 60;
+  std::uint32_t seed = 1;  // names of unlisted sessions
+  // Information lines (sessions opening and closing). Never given a credential.
+  std::function<void(const std::string&)> log;
+};
+
+struct ServiceStats {
+  std::uint64_t received = 0;
+  std::uint64_t sent = 0;
+  std::uint64_t bytesReceived = 0;
+  std::uint64_t bytesSent = 0;
+  std::uint64_t malformed = 0;  // undecodable or out-of-bounds messages
+  std::uint64_t refused = 0;    // well-formed but not allowed for the sender
+  std::uint64_t sessionsOpened = 0;
+  std::uint64_t sessionsClosed = 0;
+};
+
+// The relay: regions with lobbies and sessions. It keeps membership, the master, the
+// authority and last state of every object, relays changes and calls, and holds every
+// peer to the rules whatever it sends; a bad message is dropped and counted.
+class RelayService {
+ public:
+  RelayService(ServerTransport& transport, ServiceConfig config = {});
+  ~RelayService();
+  RelayService(const RelayService&) = delete;
+  RelayService& operator=(const RelayService&) = delete;
+
+  // Handles everything the transport has received.
+  void Pump();
+  void OnConnected(ConnectionId c);
+  void OnMessage(ConnectionId c, std::span<const std::byte> message);
+  void OnDisconnected(ConnectionId c);
+
+  const ServiceStats& stats() const { return stats_; }
+  size_t SessionCount() const;
+  // For tests and tools: members of a session (player ids), its master, an object's authority.
+  std::vector<std::int32_t> Members(const std::string& region, const std::string& session) const;
+  std::int32_t Master(const std::string& region, const std::string& session) const;
+  std::optional<std::int32_t> AuthorityOf(const std::string& region, const std::string& session,
+                                          std::uint32_t object) const;
+
+ private:
+  struct Object {
+    proto::Spawn spawn;
+    std::int32_t stateAuthority = 0;
+    std::vector<std::uint32_t> base;  // first word of each behaviour
+    std::vector<StateCheck> checks;   // absolute offsets
+  };
+  struct Session {
+    std::string name, region, lobby, appVersion;
+    bool visible = true, open = true;
+    int maxPlayers = 16;
+    SessionProperties properties;
+    std::optional<std::array<unsigned char, 32>> credential;  // its digest, never the text
+    std::int32_t nextPlayer = 1;
+    std::map<std::int32_t, ConnectionId> members;  // player id -> connection
+    std::int32_t master = 0;
+    std::map<std::uint32_t, Object> objects;        // by id: spawn order within a player
+    std::vector<std::uint32_t> order;               // spawn order
+    std::int32_t sceneIndex = -1;
+    double created = 0;
+  };
+  struct Peer {
+    std::string region, lobby, appVersion;
+    bool inLobby = false;
+    Session* session = nullptr;
+    std::int32_t player = 0;
+  };
+  struct Region {
+    std::string code;
+    std::map<std::string, std::unique_ptr<Session>> sessions;
+  };
+
+  void Send(ConnectionId c, const Bytes& m);
+  template <class M>
+  void Send(ConnectionId c, const M& m) {
+    Send(c, proto::Encode(m));
+  }
+  void Broadcast(Session& s, const Bytes& m, std::int32_t except = 0);
+  void Malformed() { ++stats_.malformed; }
+  void Refused() { ++stats_.refused; }
+
+  void HandleJoinLobby(ConnectionId c, Peer& p, const proto::JoinLobby& m);
+  void HandleStart(ConnectionId c, Peer& p, proto::StartSession& m);
+  void HandleFlags(Peer& p, const proto::SetSessionFlags& m);
+  void HandleSpawn(Peer& p, proto::Spawn& m);
+  void HandleDespawn(Peer& p, const proto::Despawn& m);
+  void HandleState(Peer& p, proto::State& m);
+  void HandleCall(Peer& p, proto::Call& m);
+  void HandleAuthority(Peer& p, const proto::RequestAuthority& m);
+  void HandleLoadScene(Peer& p, const proto::LoadScene& m);
+
+  Region* FindRegion(const std::string& code);
+  void Leave(ConnectionId c, Peer& p);
+  void CloseIfEmpty(Session& s);
+  void SendLobbyList(ConnectionId c, const Peer& p);
+  void LobbyChanged(const std::string& region, const std::string& lobby, const std::string& appVersion);
+  proto::SessionEntry Entry(const Session& s) const;
+  proto::StartResult Refusal(ShutdownReason r) const;
+  std::int32_t Tick(const Session& s) const;
+  const Session* FindSession(const std::string& region, const std::string& name) const;
+
+  ServerTransport& transport_;
+  ServiceConfig config_;
+  std::vector<Region> regions_;
+  std::unordered_map<ConnectionId, Peer> peers_;
+  std::uint32_t unlisted_ = 0;
+  ServiceStats stats_;
+  std::vector<TransportEvent> events_;
+};
+
+}  // namespace net

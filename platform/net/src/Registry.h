@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/Template.h"
+#include "net/NetworkRunner.h"
+
+namespace net::registry {
+
+// Networked templates by name, shared by every world of the process.
+void Add(const engine::TemplateRef& t);
+engine::TemplateRef Find(const std::string& name);
+
+// The current world's transport factory.
+NetworkRunner::TransportFactory& Factory();
+std::unique_ptr<ClientTransport> MakeTransport(const AppSettings& settings);
+
+}  // namespace net::registry

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "SessionHarness.h"
+#include "net/NetworkTransform.h"
+
+namespace {
+
+using namespace nettest;
+
+// Records the order in which handlers ran and what the state held at the spawn.
+class Probe : public net::NetworkBehaviour {
+ public:
+  net::Networked<std::int32_t> value{this, "value", 0, &Probe::OnValue, 41};
+  static inline std::vector<std::string>* journal = nullptr;
+  std::string tag = "a";
+  std::int32_t valueAtSpawn = -1;
+  int activeSceneAtSpawn = -1;
+  int changes = 0;
+  int despawns = 0;
+  void Spawned() override {
+    valueAtSpawn = value;
+    activeSceneAtSpawn = engine::SceneManager::GetActiveScene().buildIndex;
+    if (journal) journal->push_back("spawned " + tag);
+  }
+  void Despawned(net::NetworkRunner&, bool) override { ++despawns; }
+  void OnValue() { ++changes; }
+};
+class ProbeB : public Probe {
+ public:
+  ProbeB() { tag = "b"; }
+};
+
+class NetRunner : public ::testing::Test {
+ protected:
+  Sessions s{{0.05, 0.0, 0, 0, 0}, 5};
+  std::vector<std::string> journal;
+  engine::TemplateRef probeT = TemplateWith("t-probe", [](engine::GameObject& g) {
+    g.AddComponent<Probe>();
+    g.AddComponent<ProbeB>();
+  });
+  engine::TemplateRef fixedT = TemplateWith(
+      "t-fixed", [](engine::GameObject& g) { g.AddComponent<Probe>(); },
+      [](net::NetworkObject& o) { o.allowStateAuthorityOverride = false; });
+  void SetUp() override { Probe::journal = &journal; }
+  void TearDown() override { Probe::journal = nullptr; }
+  net::NetworkObject* SpawnProbe(Peer& p, const engine::TemplateRef& t) {
+    return p.Run([&] { return p.runner->Spawn(t).get(); });
+  }
+};
+
+TEST_F(NetRunner, SpawnHandlersRunInOrderWithTheStateBeforeSpawnReturns) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto* obj = SpawnProbe(host, probeT);
+  EXPECT_EQ(journal, (std::vector<std::string>{"spawned a", "spawned b"}));
+  auto* a = obj->gameObject().GetComponent<Probe>().get();
+  EXPECT_EQ(a->valueAtSpawn, 41);  // the default was in the state before the handler
+  host.Run([&] { a->value = 7; });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(obj->Id()); }));
+  auto* remote = On<Probe>(guest, obj->Id());
+  EXPECT_EQ(remote->valueAtSpawn, 7);  // a proxy gets the object with its state, then its handler
+  EXPECT_EQ(journal.size(), 4u);
+  EXPECT_EQ(obj->gameObject().GetComponent<ProbeB>()->BehaviourIndex(), 1);
+}
+
+TEST_F(NetRunner, DespawnIsTheAuthoritysAndCopiesTheStateBack) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto* obj = SpawnProbe(host, probeT);
+  const auto id = obj->Id();
+  auto* a = obj->gameObject().GetComponent<Probe>().get();
+  host.Run([&] { a->value = 9; });
+  ASSERT_TRUE(s.Until([&] { return On<Probe>(guest, id) && On<Probe>(guest, id)->value.Get() == 9; }));
+  guest.Run([&] { guest.runner->Despawn(*guest.runner->FindObject(id)); });
+  EXPECT_TRUE(LogHas(*guest.world, "only the state authority may despawn"));
+  s.Step(10);
+  ASSERT_NE(guest.runner->FindObject(id), nullptr);
+  auto* remote = On<Probe>(guest, id);
+  host.Run([&] { host.runner->Despawn(*obj); });
+  EXPECT_EQ(a->value.Backing(), 9);
+  EXPECT_EQ(a->despawns, 1);
+  EXPECT_THROW((void)a->value.Get(), net::InvalidOperationError);
+  ASSERT_TRUE(s.Until([&] { return !guest.runner->FindObject(id); }));
+  EXPECT_EQ(remote->despawns, 1);
+  EXPECT_EQ(remote->value.Backing(), 9);
+}
+
+TEST_F(NetRunner, AProxysWriteStaysUntilTheAuthoritysValueChanges) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto* obj = SpawnProbe(host, probeT);
+  const auto id = obj->Id();
+  ASSERT_TRUE(s.Until([&] { return On<Probe>(guest, id); }));
+  auto* remote = On<Probe>(guest, id);
+  guest.Run([&] { remote->value = 100; });
+  host.Run([&] { obj->gameObject().GetComponent<ProbeB>()->value = 5; });  // another property changes
+  s.Step(20);
+  EXPECT_EQ(remote->value.Get(), 100);
+  EXPECT_EQ(On<Probe>(host, id)->value.Get(), 41);
+  host.Run([&] { obj->gameObject().GetComponent<Probe>()->value = 42; });
+  ASSERT_TRUE(s.Until([&] { return remote->value.Get() == 42; }));
+  EXPECT_EQ(remote->changes, 2);  // its own write and the authority's, each seen once
+}
+
+TEST_F(NetRunner, CallDispatchFollowsTheRules) {
+  Peer& host = s.AddPeer();
+  const auto rosterT = TemplateWith("t-roster2", [](engine::GameObject& g) { g.AddComponent<Roster>(); });
+  s.JoinAll("solo");
+  auto* roster = host.Run([&] { return host.runner->Spawn(rosterT)->gameObject().GetComponent<Roster>().get(); });
+  const auto sent = host.runner->Stats().messagesSent;
+  host.Run([&] {
+    roster->Register(Name("me"), host.runner->LocalPlayer(), true);  // the authority targets itself: no message
+    roster->Say(Name("me"), Chat("alone"));                          // nobody else: no message, body runs
+  });
+  EXPECT_EQ(host.runner->Stats().messagesSent, sent);
+  EXPECT_EQ(roster->heard, (std::vector<std::string>{"me: alone"}));
+  EXPECT_EQ(roster->senders, (std::vector<net::PlayerRef>{net::PlayerRef(1)}));
+
+  Peer& guest = s.AddPeer();
+  auto j = s.Start(guest, "solo");
+  ASSERT_TRUE(s.Until([&] { return j.IsCompleted() && guest.runner->FindObject(roster->Object()->Id()); }));
+  auto* remote = On<Roster>(guest, roster->Object()->Id());
+  EXPECT_EQ(remote->players->Count(), 1);  // a late joiner gets the last state
+  guest.Run([&] { remote->Say(Name("g"), Chat("hi")); });
+  EXPECT_EQ(remote->heard, (std::vector<std::string>{"g: hi"}));  // the caller runs it at once
+  ASSERT_TRUE(s.Until([&] { return roster->heard.size() == 2; }));
+  EXPECT_EQ(roster->heard.back(), "g: hi");
+}
+
+TEST_F(NetRunner, AuthorityRequestsAreArbitratedByTheService) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto* open = SpawnProbe(host, probeT);
+  auto* fixed = SpawnProbe(host, fixedT);
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(open->Id()) && guest.runner->FindObject(fixed->Id()); }));
+  guest.Run([&] {
+    guest.runner->FindObject(open->Id())->RequestStateAuthority();
+    guest.runner->FindObject(fixed->Id())->RequestStateAuthority();
+  });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(open->Id())->HasStateAuthority(); }));
+  s.Step(20);
+  EXPECT_FALSE(open->HasStateAuthority());
+  EXPECT_EQ(open->StateAuthority(), net::PlayerRef(2));
+  EXPECT_FALSE(guest.runner->FindObject(fixed->Id())->HasStateAuthority());
+  // The new authority's writes travel now.
+  guest.Run([&] { On<Probe>(guest, open->Id())->value = 77; });
+  ASSERT_TRUE(s.Until([&] { return open->gameObject().GetComponent<Probe>()->value.Get() == 77; }));
+}
+
+TEST_F(NetRunner, SpawnsDuringALoadWaitForIt) {
+  engine::WorldConfig config;
+  auto list = std::make_shared<engine::BuildList>();
+  list->push_back({0, "menu", [] {}});
+  list->push_back({1, "race", [] { engine::CreateGameObject("track"); }});
+  config.buildList = list;
+  Peer& host = s.AddPeer(config);
+  Peer& guest = s.AddPeer(config);
+  s.JoinAll("room");
+  auto op = host.Run([&] { return host.runner->LoadScene(1); });
+  EXPECT_FALSE(op->IsDone());
+  ASSERT_TRUE(s.Until([&] { return op->IsDone(); }));
+  EXPECT_TRUE(op->IsValid());
+  auto* obj = SpawnProbe(host, probeT);  // may reach the guest while it still loads
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(obj->Id()); }));
+  EXPECT_EQ(On<Probe>(guest, obj->Id())->activeSceneAtSpawn, 1);
+  for (Peer* p : {&host, &guest}) {
+    EXPECT_EQ(p->events->Count("load start"), 1);
+    EXPECT_EQ(p->events->Count("load done"), 1);
+  }
+  auto bad = guest.Run([&] { return guest.runner->LoadScene(1); });  // not the master
+  EXPECT_FALSE(bad->IsValid());
+}
+
+TEST_F(NetRunner, TransformsFollowTheirAuthority) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  const auto moverT = TemplateWith("t-mover", [](engine::GameObject& g) { g.AddComponent<net::NetworkTransform>(); });
+  auto* obj = host.Run([&] { return host.runner->Spawn(moverT, {1, 0, 2}).get(); });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(obj->Id()); }));
+  auto& remote = guest.runner->FindObject(obj->Id())->gameObject().transform();
+  EXPECT_EQ(remote.position(), (engine::Vec3{1, 0, 2}));
+  host.Run([&] { obj->gameObject().transform().SetPosition({5, 0, -3}); });
+  ASSERT_TRUE(s.Until([&] { return remote.position() == engine::Vec3{5, 0, -3}; }));
+}
+
+TEST_F(NetRunner, AsyncSpawnCompletesInALaterFrame) {
+  Peer& host = s.AddPeer();
+  s.JoinAll("room");
+  auto op = host.Run([&] { return host.runner->SpawnAsync(probeT); });
+  EXPECT_FALSE(op->IsDone());
+  s.Step(1);
+  ASSERT_TRUE(op->IsSpawned());
+  EXPECT_TRUE(op->Object()->IsValid());
+}
+
+TEST_F(NetRunner, ShutdownIsAsynchronousAndFailsWhatIsPending) {
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto pendingSpawn = host.Run([&] { return host.runner->SpawnAsync(probeT); });
+  auto done = host.Run([&] { return host.runner->Shutdown(true, net::ShutdownReason::Error); });
+  EXPECT_EQ(pendingSpawn->status(), net::SpawnOperation::Status::Failed);
+  EXPECT_FALSE(done.IsCompleted());
+  EXPECT_EQ(host.events->Count("shutdown Error"), 0);  // never inside the call
+  s.Step(1);
+  EXPECT_TRUE(done.IsCompleted());
+  EXPECT_EQ(host.events->Count("shutdown Error"), 1);
+  s.Step(2);
+  EXPECT_FALSE(host.runner);  // its object went with it
+  ASSERT_TRUE(s.Until([&] { return guest.events->Count("left 1") == 1; }));
+  EXPECT_TRUE(guest.runner->IsMasterClient());
+}
+
+TEST_F(NetRunner, LobbyListsSessionsAndRegionsHavePings) {
+  Peer& watcher = s.AddPeer();
+  Peer& host = s.AddPeer();
+  auto regions = watcher.Run([&] { return net::NetworkRunner::GetAvailableRegions(); });
+  auto joined = watcher.Run([&] {
+    net::AppSettings settings = net::AppSettings::Global();
+    settings.fixedRegion = "us";
+    return watcher.runner->JoinSessionLobby(net::SessionLobby::Shared, "L", nullptr, settings);
+  });
+  ASSERT_TRUE(s.Until([&] { return joined.IsCompleted() && regions.IsCompleted(); }));
+  ASSERT_TRUE(joined.Result().Ok);
+  EXPECT_EQ(watcher.runner->LobbyInfo().Region, "us");
+  ASSERT_EQ(regions.Result().size(), 3u);
+  EXPECT_EQ(regions.Result()[0].RegionCode, "eu");
+  EXPECT_EQ(regions.Result()[0].RegionPing, 100);  // one round trip of 2 x 50 ms
+  ASSERT_EQ(watcher.events->lists.size(), 1u);
+  EXPECT_TRUE(watcher.events->lists[0].empty());
+
+  auto h = s.Start(host, "visible", 4, [](net::StartGameArgs& a) {
+    net::AppSettings settings = net::AppSettings::Global();
+    settings.fixedRegion = "us";
+    a.customAppSettings = settings;
+    a.sessionProperties.Set("gamedata", std::string("{}"));
+  });
+  ASSERT_TRUE(s.Until([&] { return h.IsCompleted() && watcher.runner->SessionList().size() == 1; }));
+  const auto& info = watcher.runner->SessionList()[0];
+  EXPECT_EQ(info.Name, "visible");
+  EXPECT_EQ(info.Region, "us");
+  EXPECT_EQ(info.PlayerCount, 1);
+  EXPECT_EQ(info.MaxPlayers, 4);
+  EXPECT_TRUE(info.IsOpen);
+  EXPECT_TRUE(info.Properties.ContainsKey("gamedata"));
+  host.Run([&] { host.runner->SetSessionOpen(false); });
+  ASSERT_TRUE(s.Until([&] { return !watcher.runner->SessionList()[0].IsOpen; }));
+  EXPECT_TRUE(watcher.runner->IsConnectedToServer());
+  EXPECT_FALSE(watcher.runner->IsInSession());
+}
+
+}  // namespace
