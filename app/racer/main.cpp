@@ -1,12 +1,35 @@
-// The game. For now it boots an empty world and runs a few frames.
+// The game. Without a window renderer, the interactive game runs on the wall clock until
+// interrupted; --headless plays one round by itself.
+#include <atomic>
+#include <csignal>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
-#include "engine/Engine.h"
+#include "racer/HeadlessRound.h"
+#include "racer/Options.h"
 
-int main() {
-  engine::World world;
-  world.log().SetSink([](const engine::LogEntry& e) { std::cout << e.text << "\n"; });
-  world.RunFrames(60);
-  std::cout << "racer: " << world.clock().frameCount() << " frames\n";
-  return 0;
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) { interrupted = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const racer::ParsedOptions parsed = racer::ParseOptions(args);
+  if (parsed.help) {
+    std::cout << racer::Usage();
+    return 0;
+  }
+  if (!parsed.options) {
+    std::cerr << "racer: " << parsed.error << "\n" << racer::Usage();
+    return 2;
+  }
+  if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  return racer::RunInteractive(*parsed.options, std::cout, [] { return interrupted.load(); });
 }

@@ -72,3 +72,6 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// The lookup templates above are defined with GameObject.
+#include "engine/GameObject.h"

@@ -1,0 +1,112 @@
+#include "racer/Options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+namespace racer {
+namespace {
+
+template <class T>
+std::optional<T> Number(std::string_view text) {
+  T value{};
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::optional<int> MapId(std::string_view text) {
+  const std::pair<const char*, int> maps[] = {{"citymap", 1}, {"snowmap", 2}, {"forestmap", 3}, {"desertmap", 5}};
+  for (auto [name, id] : maps)
+    if (Lower(text) == name) return id;
+  if (const auto n = Number<int>(text))
+    for (auto [name, id] : maps)
+      if (*n == id) return id;
+  return std::nullopt;
+}
+
+std::optional<int> InRange(std::string_view text, int lo, int hi) {
+  const auto n = Number<int>(text);
+  if (!n || *n < lo || *n > hi) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: racer [--headless] [--data-dir DIR] [--map ID] [--laps N] [--opponents N]\n"
+         "             [--difficulty Easy|Medium|Hard] [--seed N]\n"
+         "  --headless      play one single-player round without a window, then exit\n"
+         "  --data-dir DIR  preferences and screenshots (default " +
+         DefaultDataDir().string() +
+         ")\n"
+         "  --map ID        CityMap (1), SnowMap (2), ForestMap (3) or DesertMap (5)\n"
+         "  --laps N        1 to 3\n"
+         "  --opponents N   1 to 9\n"
+         "  --difficulty D  Easy, Medium or Hard\n"
+         "  --seed N        random seed, 0 to 4294967295\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "racer";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "racer";
+  return std::filesystem::current_path() / "racer-data";
+}
+
+ParsedOptions ParseOptions(std::span<const std::string_view> args) {
+  ParsedOptions parsed;
+  RoundOptions options;
+  options.dataDir = DefaultDataDir();
+  const auto fail = [&](std::string message) {
+    parsed.error = std::move(message);
+    return parsed;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      return parsed;
+    }
+    if (arg == "--headless") {
+      options.headless = true;
+      continue;
+    }
+    const bool takesValue = arg == "--data-dir" || arg == "--map" || arg == "--laps" || arg == "--opponents" ||
+                            arg == "--difficulty" || arg == "--seed";
+    if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
+    if (i + 1 >= args.size()) return fail("option " + std::string(arg) + " needs a value");
+    const std::string_view value = args[++i];
+    const auto bad = [&](const char* expected) {
+      return fail("bad value '" + std::string(value) + "' for " + std::string(arg) + ": expected " + expected);
+    };
+    if (arg == "--data-dir") {
+      if (value.empty()) return bad("a folder");
+      options.dataDir = std::filesystem::path(value);
+    } else if (arg == "--map") {
+      if (!(options.map = MapId(value))) return bad("CityMap, SnowMap, ForestMap, DesertMap or 1, 2, 3, 5");
+    } else if (arg == "--laps") {
+      if (!(options.laps = InRange(value, 1, 3))) return bad("a number from 1 to 3");
+    } else if (arg == "--opponents") {
+      if (!(options.opponents = InRange(value, 1, 9))) return bad("a number from 1 to 9");
+    } else if (arg == "--difficulty") {
+      if (!(options.difficulty = game::ParseDifficulty(value))) return bad("Easy, Medium or Hard");
+    } else if (arg == "--seed") {
+      const auto seed = Number<std::uint32_t>(value);
+      if (!seed) return bad("a number from 0 to 4294967295");
+      options.seed = *seed;
+    }
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace racer

@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/GameData.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+#include "engine/World.h"
+#include "menus/MenuSessions.h"
+#include "menus/SessionParams.h"
+#include "ui/CanvasGroup.h"
+#include "ui/InputField.h"
+#include "ui/Slider.h"
+#include "ui/Text.h"
+
+namespace game {
+
+class TrackAndSceneManager;
+
+// The main-menu scene's controller: owns the screens and switches between them, and
+// forwards the online controls to the session manager and the lobby object.
+class MainMenuUI : public engine::Component {
+ public:
+  static inline engine::WorldStatic<engine::Ref<MainMenuUI>> Instance;
+
+  // Editor-set.
+  engine::Ref<ui::Text> playerNameText;
+
+  engine::Ref<engine::GameObject> NameSetPanel;
+  engine::Ref<engine::GameObject> LoadingPanel;
+  engine::Ref<engine::GameObject> MainPanel;
+  engine::Ref<engine::GameObject> GaragePanel;
+  engine::Ref<engine::GameObject> SettingsPanel;
+  engine::Ref<engine::GameObject> CareerPanel;
+  engine::Ref<engine::GameObject> ModePanel;
+  engine::Ref<engine::GameObject> LevelSelectPanel;
+  engine::Ref<engine::GameObject> multiplayerPanel;
+  engine::Ref<engine::GameObject> regionPanel;
+  engine::Ref<engine::GameObject> serverListPanel;
+  engine::Ref<engine::GameObject> hostPanel;
+  engine::Ref<engine::GameObject> privateJoinPanel;
+  engine::Ref<engine::GameObject> lobbyPanel;
+  engine::Ref<engine::GameObject> disconnectionPanel;
+
+  engine::Ref<engine::GameObject> regionListContentHolder;
+  engine::Ref<engine::GameObject> sessionListContentHolder;
+  engine::Ref<engine::GameObject> lobbyDataContentHolder;
+
+  engine::Ref<ui::Text> regionName;
+  engine::Ref<ui::Text> regionPing;
+  engine::Ref<ui::Text> activePlayers;
+  engine::Ref<ui::InputField> privateJoinName;
+
+  engine::Ref<ui::Text> activePlayersInLobby;
+  engine::Ref<engine::GameObject> startGameButton;
+  engine::Ref<ui::CanvasGroup> playerNotReadyWarning;
+  bool isMaster = false;
+  int playerId = 0;
+  int maxPlayersInRoom = 0;
+
+  engine::Ref<ui::Text> mapNameField;
+  engine::Ref<ui::Slider> loadingSlider;
+
+  bool waitingConnection = false;
+
+  std::shared_ptr<GameData> gameData;
+  engine::Ref<TrackAndSceneManager> trackAndScene;
+
+  engine::Ref<MenuLobby> lm;
+  bool canPlay = false;
+
+  void CloseAllPanel();
+  void SetSingleplayer();
+  void SetMultiplayer();
+  void SetPlayerName();
+  void ShowMainMenu();
+  void ShowMode();
+  void MultiplayerSelected();
+  void ShowLevelSelect();
+  void ShowSessionList();
+  void HostPanel();
+  void PrivateJoinPanel();
+  void RoomName(const std::string& sesName);
+  void RoomPassword(const std::string& pass);
+  void HostGame();
+  void PLAY(bool isLocked);
+  void JoinPrivateGame();
+  void OpenLobby(engine::Ref<MenuLobby> lobby, bool master, int selfID, int maxPlayers);
+  void SetDataToGameData(const SessionParams& para);
+  void UpdateSelfReadyState(bool ready);
+  void Kicked(int index);
+  void LoadGameSceneFromLobby();
+  engine::Routine ShowNotReadyWarning();
+  void LeaveRoom();
+  void LoadMultiplayerScene(int index, bool realLoading);
+  void OpenLoadingPanel(const std::string& mapname);
+  void UpdateSlider(float value);
+  void ShowDisconnectionIssuePanel();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  static void SetPanel(const engine::Ref<engine::GameObject>& panel, bool on);
+};
+
+}  // namespace game

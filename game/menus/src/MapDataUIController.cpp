@@ -1,0 +1,24 @@
+#include "menus/MapDataUIController.h"
+
+#include "Singletons.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "ui/Listener.h"
+
+namespace game {
+
+void MapDataUIController::Start() {
+  if (mapButton) mapButton->onClick.Add(ui::Bind(engine::RefTo(*this), &MapDataUIController::OnSelectThisMap));
+}
+
+void MapDataUIController::OnSelectThisMap() {
+  if (mapButton) mapButton->Select();
+  if (mapDescriptionText) mapDescriptionText->text = mapDescription;
+  if (mapPreviewHolder) mapPreviewHolder->sprite = mapPreview;
+  if (mapNameText) mapNameText->text = mapName;
+  GameData& data = SharedGameData();
+  data.sceneIndex = static_cast<int>(mapScene);
+  engine::Debug::Log(engine::Format("Selected scene index:{0}", data.sceneIndex));
+}
+
+}  // namespace game

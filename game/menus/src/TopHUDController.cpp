@@ -1,0 +1,30 @@
+#include "menus/TopHUDController.h"
+
+#include "Singletons.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "ui/Listener.h"
+
+namespace game {
+
+void TopHUDController::OnEnable() {
+  GameManager& wallet = Wallet();
+  subscription_ = wallet.OnCoinsChanged.Add(ui::Bind(engine::RefTo(*this), &TopHUDController::RefreshCoin));
+  RefreshCoin(wallet.PlayerCoin());
+}
+
+void TopHUDController::Start() {
+  if (coinText) coinText->text = engine::Str(Wallet().PlayerCoin());
+}
+
+void TopHUDController::OnDisable() {
+  if (!subscription_) return;
+  if (auto& manager = GameManager::Instance.Get()) manager->OnCoinsChanged.Remove(*subscription_);
+  subscription_.reset();
+}
+
+void TopHUDController::RefreshCoin(std::int64_t newAmount) {
+  if (coinText) coinText->text = engine::Str(newAmount);
+}
+
+}  // namespace game
