@@ -79,6 +79,28 @@ TEST(GarageRecordRestart, ReloadGivesTheSameFieldsAndTheRosterTemplatesOfEachId)
   EXPECT_TRUE(run->log().Lines(engine::LogLevel::Warning).empty());
 }
 
+// A run whose roster or colour list failed to load must not rewrite the player's garage.
+TEST_F(GarageRecord, MissingRosterOrColoursLeaveTheStoreAsItIs) {
+  CurrentVehicleData(*roster).Save();
+  const std::string stored = Stored();
+  const game::PlayerVehiclesSO noRoster;
+  const game::VehicleColorSO noColours;
+  const struct {
+    const game::PlayerVehiclesSO* roster;
+    const game::VehicleColorSO* colours;
+  } cases[] = {{&noRoster, colors.get()}, {roster.get(), &noColours}};
+  for (const auto& c : cases) {
+    const auto data = CurrentVehicleData::Load(*c.roster, c.colours);
+    ASSERT_EQ(data.availableVehicles.size(), 3u);
+    EXPECT_EQ(data.availableVehicles[1].carType, CarType::Buy);
+    EXPECT_EQ(data.availableVehicles[2].colorIndex, 2);
+  }
+  EXPECT_EQ(Saves(), 1);
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_EQ(world.LogLines(engine::LogLevel::Warning),
+            std::vector<std::string>{"No vehicle roster; stored vehicle data left as it is."});
+}
+
 // A stored record, as text or as an edit of the record built from the roster.
 struct StoredCase {
   const char* name;

@@ -54,6 +54,9 @@ TEST_P(GarageScreenOpen, OpensOnTheSelectedCarFoundById) {
   EXPECT_TRUE(garage()->rightButton->interactable);
   EXPECT_FLOAT_EQ(garage()->speedSlider->value(), (120.0f + 40.0f * static_cast<float>(c.shown)) / 400.0f);
   EXPECT_FLOAT_EQ(garage()->accelerationSlider->value(), 0.5f);
+  // Owned at the new-row price of 4000: only the type decides, so no buy controls.
+  EXPECT_FALSE(garage()->buySection->activeSelf());
+  EXPECT_TRUE(garage()->selectButton->gameObject().activeSelf());
   EXPECT_FALSE(ColorPanelShown());
   EXPECT_TRUE(garage()->statsPanel->activeSelf());
   ASSERT_TRUE(garage()->currentCarModel());

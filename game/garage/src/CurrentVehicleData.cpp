@@ -39,8 +39,9 @@ const VehiclePairData* Entry(const CurrentVehicleData& d, std::int32_t id) {
 std::vector<std::string> Reconcile(CurrentVehicleData& stored, const PlayerVehiclesSO& roster,
                                    const VehicleColorSO* colors) {
   std::vector<std::string> changes;
+  // An empty list bounds nothing: resetting every colour to a missing 0 would only lose them.
   const auto colorOk = [&](std::int32_t i) {
-    return !colors || (i >= 0 && i < static_cast<std::int32_t>(colors->colors.size()));
+    return !colors || colors->colors.empty() || (i >= 0 && i < static_cast<std::int32_t>(colors->colors.size()));
   };
 
   std::vector<VehiclePairData> entries;
@@ -136,6 +137,11 @@ CurrentVehicleData CurrentVehicleData::Load(const PlayerVehiclesSO& defaultData,
   if (!engine::PlayerPrefs::HasKey(SaveKey)) return CurrentVehicleData(defaultData);
 
   auto read = engine::FromJson<CurrentVehicleData>(engine::PlayerPrefs::GetString(SaveKey));
+  // Nothing to repair from: a save now would wipe the player's garage, so keep the store.
+  if (defaultData.availableVehicles.empty()) {
+    engine::Debug::LogWarning("No vehicle roster; stored vehicle data left as it is.");
+    return read.value ? std::move(*read.value) : CurrentVehicleData(defaultData);
+  }
   if (!read.value) {
     engine::Debug::LogWarning(read.ok() ? "Stored vehicle data is empty; rebuilt from the roster."
                                         : "Stored vehicle data is malformed (" + read.error +

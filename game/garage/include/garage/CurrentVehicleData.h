@@ -44,7 +44,7 @@ class CurrentVehicleData {
   void Save() const;
   // The stored record, reconciled with the roster (templates always come from the roster
   // row with the same id); the roster itself when nothing is stored. `colors` bounds the
-  // colour indexes when given.
+  // colour indexes when given and not empty. Without roster rows the store is left as it is.
   static CurrentVehicleData Load(const PlayerVehiclesSO& defaultData, const VehicleColorSO* colors = nullptr);
 
  private:
