@@ -84,7 +84,7 @@ void BM_EightPeersWritingCars(benchmark::State& state) {
         sessions->peers[static_cast<size_t>(i)]->Run([&] {
           c->lapBegin = f * 1.5;
           c->total = f * 2.5 + i;
-          c->driver = Name("driver-" + std::to_string(f % 10) + std::to_string(i) + "xxxxxxxxxxxxx");
+          c->driver = Name(std::string(16, static_cast<char>('a' + (f + i) % 26)));  // every word changes
           c->id = f * 100 + i;
         });
       }

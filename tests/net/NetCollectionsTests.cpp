@@ -56,6 +56,8 @@ TEST(NetCollections, DictionaryOfTenFitsThreeHundredSixtyWords) {
   const auto entries = f.dict.Entries();
   ASSERT_EQ(entries.size(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(entries[static_cast<size_t>(i)].first, Player(i));  // slot order
+  int n = 0;
+  for (auto [key, value] : f.dict) EXPECT_EQ(value.playerID, ++n);  // iteration matches
   // Slot i's key starts after the header, the buckets and i earlier entries.
   const std::uint32_t slot3 = 3 + 17 + 3 * (1 + 17 + 2);
   EXPECT_EQ(*Name::FromWords(std::span(f.words).subspan(slot3 + 1, 17)), Player(3));
@@ -108,6 +110,9 @@ TEST(NetCollections, RandomDictionaryOperationsKeepItValid) {
       EXPECT_THROW(f.dict.Set(Player(k), Entry2{}), net::CollectionFullError);
     }
     ASSERT_EQ(f.dict.Count(), static_cast<int>(model.size()));
+    int seen = 0;
+    for (auto [key, value] : f.dict) seen += f.dict.ContainsKey(key) ? 1 : 0;
+    ASSERT_EQ(seen, f.dict.Count());
     ASSERT_TRUE(f.Valid()) << step;
   }
   for (auto [k, v] : model) EXPECT_EQ(f.dict.Get(Player(k)).playerID, v);
@@ -164,7 +169,7 @@ TEST(NetCollections, ListRemoveSetAndOrder) {
   list.Add(Result23{5, 0, Name("x"), 5, 0});  // reuses the free slot but goes last
   list.Set(0, Result23{9, 0, Name("y"), 1, 0});
   std::vector<int> order;
-  for (const auto& r : list.Elements()) order.push_back(r.position);
+  for (const auto& r : list) order.push_back(r.position);
   EXPECT_EQ(order, (std::vector<int>{9, 3, 4, 5}));
   EXPECT_EQ(list.IndexOf(Result23{4, 0, Name("x"), 4, 0}), 2);
   EXPECT_TRUE(net::ValidateState(words, std::vector{List::Check(0, 10)}));

@@ -70,14 +70,14 @@ TEST_F(NetRunner, DespawnIsTheAuthoritysAndCopiesTheStateBack) {
   s.JoinAll("room");
   auto* obj = SpawnProbe(host, probeT);
   const auto id = obj->Id();
-  auto* a = obj->gameObject().GetComponent<Probe>().get();
+  auto a = obj->gameObject().GetComponent<Probe>();  // a Ref keeps it readable after its object goes
   host.Run([&] { a->value = 9; });
   ASSERT_TRUE(s.Until([&] { return On<Probe>(guest, id) && On<Probe>(guest, id)->value.Get() == 9; }));
   guest.Run([&] { guest.runner->Despawn(*guest.runner->FindObject(id)); });
   EXPECT_TRUE(LogHas(*guest.world, "only the state authority may despawn"));
   s.Step(10);
   ASSERT_NE(guest.runner->FindObject(id), nullptr);
-  auto* remote = On<Probe>(guest, id);
+  auto remote = guest.runner->FindObject(id)->gameObject().GetComponent<Probe>();
   host.Run([&] { host.runner->Despawn(*obj); });
   EXPECT_EQ(a->value.Backing(), 9);
   EXPECT_EQ(a->despawns, 1);
@@ -159,14 +159,25 @@ TEST_F(NetRunner, SpawnsDuringALoadWaitForIt) {
   config.buildList = list;
   Peer& host = s.AddPeer(config);
   Peer& guest = s.AddPeer(config);
+  for (Peer* p : {&host, &guest}) p->w().LoadSceneNow(0);
   s.JoinAll("room");
-  auto op = host.Run([&] { return host.runner->LoadScene(1); });
+  const auto rosterT = TemplateWith("t-roster3", [](engine::GameObject& g) { g.AddComponent<Roster>(); });
+  auto roster = host.Run([&] { return host.runner->Spawn(rosterT)->gameObject().GetComponent<Roster>(); });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(roster->Object()->Id()); }));
+  auto guestRoster = guest.runner->FindObject(roster->Object()->Id())->gameObject().GetComponent<Roster>();
+  auto op = host.Run([&] {
+    auto load = host.runner->LoadScene(1);
+    roster->GoToScene(1);  // a call on an object that exists still reaches a loading peer
+    return load;
+  });
   EXPECT_FALSE(op->IsDone());
   ASSERT_TRUE(s.Until([&] { return op->IsDone(); }));
   EXPECT_TRUE(op->IsValid());
   auto* obj = SpawnProbe(host, probeT);  // may reach the guest while it still loads
   ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(obj->Id()); }));
   EXPECT_EQ(On<Probe>(guest, obj->Id())->activeSceneAtSpawn, 1);
+  EXPECT_EQ(guestRoster->scenes, (std::vector<int>{1}));
+  EXPECT_FALSE(guestRoster);  // the load replaced its scene
   for (Peer* p : {&host, &guest}) {
     EXPECT_EQ(p->events->Count("load start"), 1);
     EXPECT_EQ(p->events->Count("load done"), 1);
@@ -252,6 +263,101 @@ TEST_F(NetRunner, LobbyListsSessionsAndRegionsHavePings) {
   ASSERT_TRUE(s.Until([&] { return !watcher.runner->SessionList()[0].IsOpen; }));
   EXPECT_TRUE(watcher.runner->IsConnectedToServer());
   EXPECT_FALSE(watcher.runner->IsInSession());
+
+  // A start without a name makes an unlisted session of its own.
+  auto temp = watcher.Run([&] {
+    net::StartGameArgs a;
+    a.customLobbyName = "L";
+    return watcher.runner->StartGame(a);
+  });
+  ASSERT_TRUE(s.Until([&] { return temp.IsCompleted(); }));
+  ASSERT_TRUE(temp.Result().Ok);
+  EXPECT_TRUE(watcher.runner->IsMasterClient());
+  EXPECT_EQ(watcher.runner->SessionInfo().PlayerCount, 1);
+  EXPECT_FALSE(watcher.runner->SessionInfo().IsVisible);
+  EXPECT_EQ(s.cloud.service().SessionCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A service that cannot be reached: the connection fails at once.
+class Unreachable : public net::ClientTransport {
+ public:
+  void Send(std::span<const std::byte>) override {}
+  void Poll(double, std::vector<net::TransportEvent>& out) override {
+    if (!reported_) out.push_back({net::TransportEvent::Kind::Disconnected, 0, {}});
+    reported_ = true;
+  }
+  bool IsConnected() const override { return false; }
+  void Disconnect() override {}
+  double Now() const override { return 0; }
+
+ private:
+  bool reported_ = false;
+};
+
+class FailureEvents : public engine::Component, public net::RunnerCallbacks {
+ public:
+  std::vector<std::string> lines;
+  void OnConnectFailed(net::NetworkRunner&, net::NetAddress, net::NetConnectFailedReason r) override {
+    lines.push_back(std::string("connect failed ") + net::ToString(r));
+  }
+  void OnDisconnectedFromServer(net::NetworkRunner&, net::NetDisconnectReason) override { lines.push_back("disconnected"); }
+  void OnShutdown(net::NetworkRunner&, net::ShutdownReason r) override { lines.push_back(std::string("shutdown ") + net::ToString(r)); }
+};
+
+TEST(NetRunnerFailures, UnreachableServiceFailsTheStartAndTheRunnerStaysUsable) {
+  net::LocalCloud cloud;  // outlives the world and its runner
+  support::TestWorld w;
+  net::NetworkRunner::SetTransportFactory([](const net::AppSettings&) { return std::make_unique<Unreachable>(); });
+  auto go = engine::CreateGameObject("runner");
+  auto runner = go->AddComponent<net::NetworkRunner>();
+  auto events = go->AddComponent<FailureEvents>();
+  auto start = runner->StartGame(net::StartGameArgs{});
+  w.Frames(2);
+  ASSERT_TRUE(start.IsCompleted());
+  EXPECT_EQ(start.Result().shutdownReason, net::ShutdownReason::ConnectionTimeout);
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"connect failed Timeout"}));
+  EXPECT_FALSE(runner->IsRunning());
+  auto regions = net::NetworkRunner::GetAvailableRegions();
+  w.Frames(2);
+  ASSERT_TRUE(regions.IsCompleted());
+  EXPECT_TRUE(regions.Result().empty());
+  EXPECT_TRUE(LogHas(w, "region list could not be fetched"));
+
+  cloud.Use();
+  auto again = runner->StartGame(net::StartGameArgs{});
+  ASSERT_TRUE(w.Until([&] { return again.IsCompleted(); }, 100));
+  EXPECT_TRUE(again.Result().Ok);
+}
+
+TEST(NetRunnerFailures, ALostConnectionShutsDownWithError) {
+  net::LocalNetwork network;
+  auto server = network.Listen();
+  support::TestWorld w;
+  net::NetworkRunner::SetTransportFactory([&](const net::AppSettings&) { return network.Connect(); });
+  auto go = engine::CreateGameObject("runner");
+  auto runner = go->AddComponent<net::NetworkRunner>();
+  auto events = go->AddComponent<FailureEvents>();
+  auto start = runner->StartGame(net::StartGameArgs{});
+  std::vector<net::TransportEvent> ev;
+  ASSERT_TRUE(w.Until([&] {
+    server->Poll(ev);
+    return !ev.empty();
+  }, 10));
+  net::proto::StartResult ok;
+  ok.localPlayer = 1;
+  ok.master = 1;
+  ok.players = {1};
+  server->Send(ev[0].connection, net::proto::Encode(ok));
+  ASSERT_TRUE(w.Until([&] { return start.IsCompleted(); }, 10));
+  ASSERT_TRUE(runner->IsInSession());
+  server->Disconnect(ev[0].connection);
+  w.Frames(3);
+  EXPECT_EQ(events->lines, (std::vector<std::string>{"disconnected", "shutdown Error"}));
+  EXPECT_FALSE(runner->IsRunning());
 }
 
 }  // namespace

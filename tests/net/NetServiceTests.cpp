@@ -117,7 +117,7 @@ TEST_F(NetService, RightCredentialJoins) {
 TEST_F(NetService, OnlyTheRightSenderIsRelayed) {
   TwoPeers();
   // Host's object: call 1 any -> authority, call 2 authority -> all (one int each).
-  const std::vector<proto::RpcSpec> rpcs = {{0, 1, 1, {}}, {1, 0, 1, {}}};
+  const std::vector<proto::RpcLayout> rpcs = {{0, 1, 1, {}}, {1, 0, 1, {}}};
   host->Send(SpawnOf(Id(1, 1), 4, rpcs));
   host->Pump();
   guest->Pump();

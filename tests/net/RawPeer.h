@@ -68,7 +68,7 @@ inline net::proto::StartSession Start(std::string name, int maxPlayers = 4) {
 }
 
 // A spawn description with one behaviour of `words` words and the given calls.
-inline net::proto::Spawn SpawnOf(std::uint32_t id, std::uint32_t words, std::vector<net::proto::RpcSpec> rpcs = {},
+inline net::proto::Spawn SpawnOf(std::uint32_t id, std::uint32_t words, std::vector<net::proto::RpcLayout> rpcs = {},
                                  std::uint8_t flags = net::proto::kAllowAuthorityOverride,
                                  std::vector<net::StateCheck> checks = {}) {
   net::proto::Spawn s;

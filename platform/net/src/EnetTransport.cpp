@@ -26,6 +26,12 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Bounds what a peer can make the host buffer: one message, and a few of them waiting.
+void Limit(ENetHost* host) {
+  host->maximumPacketSize = limits::kMaxMessageBytes;
+  host->maximumWaitingData = 16 * limits::kMaxMessageBytes;
+}
+
 ENetPacket* MakePacket(std::span<const std::byte> message) {
   return enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
 }
@@ -79,6 +85,7 @@ EnetServerTransport::EnetServerTransport(std::uint16_t port, const std::string& 
   address.port = port;
   impl_->host = enet_host_create(&address, maxPeers, 1, 0, 0);
   if (!impl_->host) throw std::runtime_error("cannot bind UDP port " + std::to_string(port));
+  Limit(impl_->host);
 }
 
 EnetServerTransport::~EnetServerTransport() {
@@ -155,6 +162,7 @@ EnetClientTransport::EnetClientTransport(const std::string& hostName, std::uint1
   EnsureEnet();
   impl_->host = enet_host_create(nullptr, 1, 1, 0, 0);
   if (!impl_->host) throw std::runtime_error("cannot create a UDP client");
+  Limit(impl_->host);
   ENetAddress address{};
   if (enet_address_set_host(&address, hostName.c_str()) != 0) throw std::runtime_error("unknown host " + hostName);
   address.port = port;

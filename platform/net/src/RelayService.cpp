@@ -20,9 +20,9 @@ Digest Sha256(std::string_view text) {
 
 bool SameDigest(const Digest& a, const Digest& b) { return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0; }
 
-constexpr std::uint32_t kPlayerShift = 20;
 constexpr std::uint32_t kMaxPayloadWords = 4096;
 constexpr std::int32_t kMaxSceneIndex = 1024;
+constexpr size_t kMaxObjectsPerSession = 4096;
 
 bool ValidProperties(const SessionProperties& props) {
   if (props.size() > limits::kMaxProperties) return false;
@@ -276,7 +276,8 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   if (s) {
     if (s->appVersion != m.appVersion) return refuse(ShutdownReason::IncompatibleVersion);
     if (!s->open) return refuse(ShutdownReason::GameClosed);
-    if (static_cast<int>(s->members.size()) >= s->maxPlayers) return refuse(ShutdownReason::GameIsFull);
+    if (static_cast<int>(s->members.size()) >= s->maxPlayers || s->nextPlayer > proto::kMaxPlayerId)
+      return refuse(ShutdownReason::GameIsFull);
     if (s->credential && (!m.credential || !SameDigest(*s->credential, Sha256(*m.credential))))
       return refuse(ShutdownReason::InvalidCredentials);
   } else {
@@ -340,8 +341,9 @@ void RelayService::HandleFlags(Peer& p, const proto::SetSessionFlags& m) {
 void RelayService::HandleSpawn(Peer& p, proto::Spawn& m) {
   Session* s = p.session;
   if (!s) return Refused();
-  const bool idOk = (m.id >> kPlayerShift) == static_cast<std::uint32_t>(p.player) && (m.id & ((1u << kPlayerShift) - 1)) != 0;
-  if (!idOk || s->objects.count(m.id)) return Refused();
+  const bool idOk = (m.id >> proto::kObjectIdPlayerShift) == static_cast<std::uint32_t>(p.player) &&
+                    (m.id & proto::kObjectIdCounterMask) != 0;
+  if (!idOk || s->objects.count(m.id) || s->objects.size() >= kMaxObjectsPerSession) return Refused();
   if (m.templateName.empty() || m.templateName.size() > limits::kMaxNameBytes ||
       m.behaviours.size() > limits::kMaxBehaviours || m.flags > 7 || m.inputAuthority < 0)
     return Malformed();
@@ -350,7 +352,8 @@ void RelayService::HandleSpawn(Peer& p, proto::Spawn& m) {
   for (const auto& b : m.behaviours) {
     if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words)) return Malformed();
     for (const auto& r : b.rpcs)
-      if (r.sources > 1 || r.targets > 1 || r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords))
+      if (r.sources > proto::kStateAuthoritySource || r.targets > proto::kStateAuthorityTarget ||
+          r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords))
         return Malformed();
     o.base.push_back(static_cast<std::uint32_t>(total));
     for (StateCheck c : b.checks) {
@@ -404,11 +407,11 @@ void RelayService::HandleCall(Peer& p, proto::Call& m) {
   if (m.header.behaviour >= o.spawn.behaviours.size()) return Malformed();
   const auto& rpcs = o.spawn.behaviours[m.header.behaviour].rpcs;
   if (m.header.key == 0 || m.header.key > rpcs.size()) return Malformed();
-  const proto::RpcSpec& spec = rpcs[m.header.key - 1u];
-  if (m.payload.size() != spec.payloadWords || !ValidateState(m.payload, spec.checks)) return Malformed();
-  if (spec.sources == static_cast<std::uint8_t>(1) && p.player != o.stateAuthority) return Refused();
+  const proto::RpcLayout& call = rpcs[m.header.key - 1u];
+  if (m.payload.size() != call.payloadWords || !ValidateState(m.payload, call.checks)) return Malformed();
+  if (call.sources == proto::kStateAuthoritySource && p.player != o.stateAuthority) return Refused();
   proto::CallRelay out{p.player, m.header, std::move(m.payload)};
-  if (spec.targets == static_cast<std::uint8_t>(1)) {
+  if (call.targets == proto::kStateAuthorityTarget) {
     auto member = s->members.find(o.stateAuthority);
     if (o.stateAuthority == p.player || member == s->members.end()) return Refused();
     return Send(member->second, out);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/Scene.h"
@@ -85,6 +86,8 @@ class RunnerCore {
   void Handle(std::span<const std::byte> m);
   void HandleSession(std::span<const std::byte> m);
   bool HoldsBack(proto::Msg type) const;
+  bool MustWait(std::span<const std::byte> m) const;
+  void Hold(std::span<const std::byte> m);
   void Connect(const AppSettings& settings);
   void SendRaw(const Bytes& m);
   template <class M>
@@ -92,8 +95,7 @@ class RunnerCore {
     SendRaw(proto::Encode(m));
   }
   void Dropped() { ++stats.malformedDropped; }
-  template <class F>
-  void EachCallback(F&& f);
+  void EachCallback(const std::function<void(RunnerCallbacks&)>& f);
   void ConnectionLost();
   void FinishStart(StartGameResult r);
   void ResetSession();
@@ -149,6 +151,8 @@ class RunnerCore {
   std::shared_ptr<SceneLoadOperation> netLoad_;
   bool loading_ = false;
   std::vector<Bytes> held_;
+  std::set<NetworkId> heldObjects_;
+  bool holdAll_ = false;
 
   std::optional<Task<ShutdownReason>> shutdownTask_;
   ShutdownReason shutdownReason_ = ShutdownReason::Ok;

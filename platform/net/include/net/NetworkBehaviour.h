@@ -14,6 +14,7 @@ class NetworkObject;
 class NetworkRunner;
 class NetworkBehaviour;
 
+// Who may send a remote call, and who runs its body (values as on the wire).
 enum class RpcSources : std::uint8_t { All = 0, StateAuthority = 1 };
 enum class RpcTargets : std::uint8_t { All = 0, StateAuthority = 1 };
 

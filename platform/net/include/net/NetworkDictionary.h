@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -101,6 +103,39 @@ class NetworkDictionary {
     }
     return out;
   }
+  // Range-for in enumeration order; each step reads the entry as it stands.
+  class iterator {
+   public:
+    using value_type = std::pair<K, V>;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(const NetworkDictionary* d, std::uint32_t slot) : d_(d), slot_(slot) { Skip(); }
+    value_type operator*() const {
+      return {KeyRW().ReadWords(d_->w_.data() + d_->EntryAt(slot_) + 1), ValueRW().ReadWords(d_->w_.data() + d_->ValueAt(slot_))};
+    }
+    iterator& operator++() {
+      ++slot_;
+      Skip();
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return slot_ == o.slot_; }
+
+   private:
+    void Skip() {
+      while (d_ && slot_ < d_->Used() && (d_->w_[d_->EntryAt(slot_)] & layout::kFreeLink)) ++slot_;
+      if (d_ && slot_ > d_->Used()) slot_ = d_->Used();
+    }
+    const NetworkDictionary* d_ = nullptr;
+    std::uint32_t slot_ = 0;
+  };
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, Used()); }
+
   // Range-for over a snapshot of the entries, in enumeration order.
   class Snapshot {
    public:
@@ -117,6 +152,7 @@ class NetworkDictionary {
  private:
   static const ElementReaderWriter<K>& KeyRW() { return ElementReaderWriter<K>::Instance(); }
   static const ElementReaderWriter<V>& ValueRW() { return ElementReaderWriter<V>::Instance(); }
+  std::uint32_t Used() const { return std::min(w_[2], slots_); }
   std::uint32_t EntryAt(std::uint32_t i) const { return 3 + slots_ + i * kEntry; }
   std::uint32_t ValueAt(std::uint32_t i) const { return EntryAt(i) + 1 + kKey; }
   std::uint32_t Bucket(const K& key) const { return KeyRW().Hash(key) % slots_; }

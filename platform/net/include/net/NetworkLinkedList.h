@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -90,6 +92,36 @@ class NetworkLinkedList {
     std::uint32_t* all = w_.MutableData(0, WordCount(cap_));
     for (std::uint32_t i = 0; i < WordCount(cap_); ++i) all[i] = 0;
   }
+
+  // Range-for in list order.
+  class iterator {
+   public:
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(const NetworkLinkedList* l, std::uint32_t link, std::uint32_t left) : l_(l), link_(link), left_(left) {
+      if (link_ == 0 || link_ > (l_ ? l_->cap_ : 0)) link_ = 0, left_ = 0;
+    }
+    T operator*() const { return RW().ReadWords(l_->w_.data() + l_->SlotAt(link_ - 1) + 2); }
+    iterator& operator++() {
+      const std::uint32_t next = l_->w_[l_->SlotAt(link_ - 1) + 1];
+      *this = iterator(l_, left_ > 1 ? next : 0, left_ - 1);
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return link_ == o.link_; }
+
+   private:
+    const NetworkLinkedList* l_ = nullptr;
+    std::uint32_t link_ = 0;
+    std::uint32_t left_ = 0;  // bounds the walk
+  };
+  iterator begin() const { return iterator(this, w_[1], std::min(w_[0], cap_)); }
+  iterator end() const { return iterator(this, 0, 0); }
 
   std::vector<T> Elements() const {
     std::vector<T> out;

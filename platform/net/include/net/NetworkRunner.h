@@ -64,7 +64,7 @@ struct RunnerStats {
 
 // Physics add-on for the runner's object: the engine's physics already steps every peer's
 // world, so it only marks the object as simulating physics for its runner.
-class RunnerSimulatePhysics3D : public engine::Component {};
+class PhysicsSimulation3D : public engine::Component {};
 
 // A component that joins lobbies and sessions of the relay service and runs the networked
 // objects of its session. Several runners may live in one world.
@@ -143,13 +143,15 @@ class NetworkRunner : public engine::Component {
   void RemoveCallbacks(RunnerCallbacks* callbacks);
 
   const RunnerStats& Stats() const;
-  RunnerCore& core() { return *core_; }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  friend class NetworkObject;
+  friend class RpcBase;
+  RunnerCore& core() { return *core_; }
   std::unique_ptr<RunnerCore> core_;
 };
 

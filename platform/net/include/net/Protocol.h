@@ -15,6 +15,12 @@ namespace net::proto {
 
 constexpr std::uint16_t kVersion = 1;
 
+// An object id is its spawning player's id above a per-player counter, so a peer can only
+// make ids of its own.
+constexpr std::uint32_t kObjectIdPlayerShift = 20;
+constexpr std::uint32_t kObjectIdCounterMask = (1u << kObjectIdPlayerShift) - 1;
+constexpr std::int32_t kMaxPlayerId = (1 << (32 - kObjectIdPlayerShift)) - 1;
+
 enum class Msg : std::uint8_t {
   // peer -> service
   RegionsRequest = 1,
@@ -56,19 +62,23 @@ constexpr size_t kRpcHeaderBytes = 8;
 void WriteRpcHeader(ByteWriter& w, const RpcHeader& h);
 RpcHeader ReadRpcHeader(ByteReader& r);
 
-struct RpcSpec {
-  std::uint8_t sources = 0;  // RpcSources
-  std::uint8_t targets = 0;  // RpcTargets
+// Who may send a call and who runs it (the values of RpcSources and RpcTargets).
+constexpr std::uint8_t kAnySource = 0, kStateAuthoritySource = 1;
+constexpr std::uint8_t kAllTargets = 0, kStateAuthorityTarget = 1;
+
+struct RpcLayout {
+  std::uint8_t sources = kAnySource;
+  std::uint8_t targets = kAllTargets;
   std::uint32_t payloadWords = 0;
   std::vector<StateCheck> checks;
-  bool operator==(const RpcSpec&) const = default;
+  bool operator==(const RpcLayout&) const = default;
   template <class S> void io(S& s) { s(sources), s(targets), s(payloadWords), s(checks); }
 };
 
 struct BehaviourLayout {
   std::uint32_t words = 0;
   std::vector<StateCheck> checks;  // offsets within the behaviour
-  std::vector<RpcSpec> rpcs;       // index = key - 1
+  std::vector<RpcLayout> rpcs;       // index = key - 1
   bool operator==(const BehaviourLayout&) const = default;
   template <class S> void io(S& s) { s(words), s(checks), s(rpcs); }
 };
