@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
   }
   if (!parsed.options) {
     std::cerr << "racer: " << parsed.error << "\n" << racer::Usage();
+    return 2;
+  }
+  if (const std::string error = racer::PrepareDataDir(parsed.options->dataDir); !error.empty()) {
+    std::cerr << "racer: " << error << "\n";
     return 2;
   }
   if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -44,6 +46,27 @@ TEST(MenusRacerOptions, BadValuesAreRefusedWithAMessage) {
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
   EXPECT_NE(Parse({"--laps", "7"}).error.find("'7'"), std::string::npos);
+}
+
+TEST(MenusRacerOptions, DataFolderIsCreatedOrRefusedWithAReason) {
+  support::TempDir dir;
+  const auto file = dir.path() / "file";
+  std::ofstream(file) << "x";
+  struct Case {
+    std::filesystem::path path;
+    bool usable;
+  };
+  const Case cases[] = {
+      {dir.path(), true}, {dir.path() / "new" / "nested", true}, {file, false}, {file / "below", false}};
+  for (const Case& c : cases) {
+    const std::string error = racer::PrepareDataDir(c.path);
+    EXPECT_EQ(error.empty(), c.usable) << c.path << ": " << error;
+    if (c.usable) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.path)) << c.path;
+    } else {
+      EXPECT_NE(error.find(c.path.string()), std::string::npos) << "names the folder";
+    }
+  }
 }
 
 // The whole round twice on one data folder: the second launch finds the stored name and

@@ -128,21 +128,41 @@ TEST_F(MenusLevelSetUp, SteppersStayInsideTheirBounds) {
   }
 }
 
+// Every stepper at its bound: the press refreshes no text and writes nothing.
 TEST_F(MenusLevelSetUp, APressAtABoundWritesNothing) {
-  Started();
-  const char* atBound[] = {"Lap-", "Opp-", "Pos-", "Diff-"};
-  for (const char* p : atBound) {
-    SCOPED_TRACE(p);
-    if (std::string(p) == "Opp-") Press("Opp-");  // 2 -> 1 opponents first
+  struct Case {
+    std::vector<const char*> before;
+    const char* atBound;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Lap-"},
+      {{"Lap+", "Lap+"}, "Lap+"},
+      {{"Opp-"}, "Opp-"},
+      {std::vector<const char*>(7, "Opp+"), "Opp+"},
+      {{}, "Pos-"},
+      {{"Pos+", "Pos+"}, "Pos+"},  // the last of the three grid slots
+      {{}, "Diff-"},
+      {{"Diff+", "Diff+"}, "Diff+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atBound);
+    support::TestWorld world;  // a fresh panel per case
+    SetUp();
+    world.Frames(1);
+    for (const char* p : c.before) Press(p);
+    for (auto* label : {&level_->lapCountText, &level_->opponentCountText, &level_->startPosText,
+                        &level_->difficultyText})
+      (*label)->text = "?";
     Poison();
-    Press(p);
-    EXPECT_EQ(menustest::Data()->laps, -7);
-    EXPECT_EQ(menustest::Data()->difficulty, game::Difficulty::Medium);
+    Press(c.atBound);
+    EXPECT_EQ(Labels(), std::vector<std::string>(4, "?"));
+    const auto& d = *menustest::Data();
+    EXPECT_EQ(d.laps, -7);
+    EXPECT_EQ(d.playerCount, -7);
+    EXPECT_EQ(d.playerPos, -7);
+    EXPECT_FALSE(d.includeAI);
+    EXPECT_EQ(d.difficulty, game::Difficulty::Medium);
   }
-  for (int i = 0; i < 2; ++i) Press("Lap+");
-  Poison();
-  Press("Lap+");
-  EXPECT_EQ(menustest::Data()->laps, -7);
 }
 
 TEST_F(MenusLevelSetUp, DifficultyIsWrittenByItsName) {

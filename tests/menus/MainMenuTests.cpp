@@ -246,6 +246,31 @@ class FakeSessions : public engine::Component, public game::MenuSessions {
   std::function<bool()> LoadNetworkedScene(int) override { return [] { return false; }; }
 };
 
+// The start closes the scene's panels only when the menu runner exists.
+TEST(MenusMainMenuStart, KeepsTheScenePanelsWithoutAMenuRunner) {
+  for (const bool runner : {false, true}) {
+    SCOPED_TRACE(runner ? "menu runner" : "no menu runner");
+    support::TestWorld world;
+    menustest::MakeManagers();
+    engine::PlayerPrefs::SetString("PlayerName", "Ada");
+    engine::Ref<MainMenuUI> menu;
+    {
+      engine::BuildScope build;
+      if (runner) game::MenuSessions::Instance.Set(engine::CreateGameObject("Sessions")->AddComponent<FakeSessions>());
+      menu = engine::CreateGameObject("MainMenu")->AddComponent<MainMenuUI>();
+      menu->gameData = menustest::Data();
+      menu->NameSetPanel = engine::CreateGameObject("NameSetPanel");
+      menu->MainPanel = engine::CreateGameObject("MainPanel");
+      menu->MainPanel->SetActive(false);
+      menu->ModePanel = engine::CreateGameObject("ModePanel");  // left on by the scene
+    }
+    world.Frames(1);
+    EXPECT_FALSE(menu->NameSetPanel->activeSelf());
+    EXPECT_TRUE(menu->MainPanel->activeSelf());
+    EXPECT_EQ(menu->ModePanel->activeSelf(), !runner);
+  }
+}
+
 class MenusMainMenuOnline : public MenusMainMenuNamed {
  protected:
   void SetUp() override {

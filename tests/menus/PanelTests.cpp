@@ -5,6 +5,8 @@
 
 #include "MenuFixture.h"
 #include "core/SettingsManager.h"
+#include "menus/LobbyUIController.h"
+#include "menus/MainMenuUI.h"
 #include "menus/MyCareerUIController.h"
 #include "menus/SettingsUIController.h"
 #include "menus/NameUIPanel.h"
@@ -183,6 +185,11 @@ TEST(MenusMissingReferences, EndTheCallbackWithALoggedError) {
   const Case cases[] = {
       {"set-up panel without map cards",
        [] { engine::CreateGameObject("Level")->AddComponent<game::SinglePlayerLevelController>(); }},
+      {"set-up panel whose first card is missing",
+       [] {
+         engine::CreateGameObject("Level")->AddComponent<game::SinglePlayerLevelController>()->mapsUIControllers = {
+             {}};
+       }},
       {"name panel without its controls",
        [] { engine::CreateGameObject("Name")->AddComponent<game::NameUIPanel>(); }},
       {"settings screen without its controls",
@@ -201,6 +208,55 @@ TEST(MenusMissingReferences, EndTheCallbackWithALoggedError) {
     world.Frames(2);
     EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
   }
+}
+
+// The same for a control whose handler lacks a reference.
+TEST(MenusMissingReferences, AControlWithoutItsReferenceLogsAnError) {
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>()> build;  // gives the control's handler
+  };
+  const Case cases[] = {
+      {"main menu without its record",
+       [] { return ui::Bind(engine::CreateGameObject("Menu")->AddComponent<game::MainMenuUI>(),
+                            &game::MainMenuUI::SetPlayerName); }},
+      {"placeholder lobby without its row template",
+       [] { return ui::Bind(engine::CreateGameObject("Lobby")->AddComponent<game::LobbyUIController>(),
+                            &game::LobbyUIController::AddNewPlayerToLobby); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TestWorld world;
+    menustest::MakeManagers();
+    engine::Ref<ui::Button> control;
+    {
+      engine::BuildScope build;
+      control = ui::MakeButton("Control", nullptr, {});
+      control->onClick.Add(c.build());
+    }
+    world.Frames(1);
+    EXPECT_TRUE(control->Click());
+    EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
+  }
+}
+
+TEST(MenusNamePanel, TextHeldBeforeTheStartLeavesSaveDisabled) {
+  support::TestWorld world;
+  menustest::MakeManagers();
+  engine::Ref<game::NameUIPanel> panel;
+  {
+    engine::BuildScope build;
+    auto go = engine::CreateGameObject("NamePanel");
+    panel = go->AddComponent<game::NameUIPanel>();
+    panel->gameData = menustest::Data();
+    panel->saveButton = ui::MakeButton("Save", &go->transform(), {});
+    panel->nameInputField = ui::MakeInputField("Name", &go->transform(), {});
+  }
+  panel->nameInputField->SetText("Ada");  // before the panel listens
+  world.Frames(1);
+  EXPECT_FALSE(panel->saveButton->interactable);
+  panel->nameInputField->SetTextFromInput("Ada!");
+  EXPECT_TRUE(panel->saveButton->interactable);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
+#include <system_error>
 
 namespace racer {
 namespace {
@@ -60,6 +62,21 @@ std::filesystem::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "racer";
   return std::filesystem::current_path() / "racer-data";
+}
+
+std::string PrepareDataDir(const std::filesystem::path& dir) {
+  const auto refused = [&](const std::string& why) {
+    return "cannot use the data folder '" + dir.string() + "': " + why;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return refused(ec.message());
+  if (!std::filesystem::is_directory(dir, ec)) return refused("not a folder");
+  // Preferences and screenshots are written there; find out now rather than mid-round.
+  const auto probe = dir / ".racer-write-check";
+  if (!std::ofstream(probe)) return refused("not writable");
+  std::filesystem::remove(probe, ec);
+  return {};
 }
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {

@@ -55,7 +55,8 @@ void MainMenuUI::SetSingleplayer() { Need(gameData, "MainMenuUI.gameData").gameT
 void MainMenuUI::SetMultiplayer() { Need(gameData, "MainMenuUI.gameData").gameType = GameType::Multiplayer; }
 
 void MainMenuUI::SetPlayerName() {
-  if (playerNameText) playerNameText->text = gameData->PlayerName;
+  const std::string& name = Need(gameData, "MainMenuUI.gameData").PlayerName;
+  if (playerNameText) playerNameText->text = name;
   GameData& shared = SharedGameData();
   if (!engine::PlayerPrefs::HasKey("PlayerUserId")) {
     shared.PlayerUserId = engine::SystemInfo::deviceUniqueIdentifier();

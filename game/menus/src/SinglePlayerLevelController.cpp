@@ -28,7 +28,7 @@ void SinglePlayerLevelController::Start() {
   };
   for (const auto& [button, handler] : bindings)
     if (*button) (*button)->onClick.Add(ui::Bind(self, handler));
-  mapsUIControllers.at(0)->OnSelectThisMap();
+  Need(mapsUIControllers.at(0), "SinglePlayerLevelController.mapsUIControllers[0]").OnSelectThisMap();
   UpdateUI();
 }
 

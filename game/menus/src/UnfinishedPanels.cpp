@@ -4,6 +4,7 @@
 #include "menus/JoinPersonalUIController.h"
 #include "menus/LobbyPlayerStatsUIController.h"
 #include "menus/LobbyUIController.h"
+#include "menus/Need.h"
 #include "menus/ServerRoomListController.h"
 #include "menus/ServerRoomUIController.h"
 #include "menus/ServerSelectController.h"
@@ -111,7 +112,8 @@ void LobbyPlayerStatsUIController::OnClickKickButton() {
 }
 
 void LobbyUIController::AddNewPlayerToLobby() {
-  auto row = engine::Instantiate(*playerDetailsPrefabs, &playerListContainer->transform());
+  auto row = engine::Instantiate(Need(playerDetailsPrefabs, "LobbyUIController.playerDetailsPrefabs"),
+                                 &Need(playerListContainer, "LobbyUIController.playerListContainer").transform());
   if (auto stats = row->GetComponentInChildren<LobbyPlayerStatsUIController>(true))
     stats->SetPlayerData("test", "test", true, false);
 }

@@ -32,5 +32,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args);
 std::string Usage();
 // The per-user data folder: $XDG_DATA_HOME/racer, else ~/.local/share/racer.
 std::filesystem::path DefaultDataDir();
+// Creates the data folder when missing. Empty when it can be used, else the reason.
+std::string PrepareDataDir(const std::filesystem::path& dir);
 
 }  // namespace racer
