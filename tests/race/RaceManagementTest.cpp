@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RaceRig.h"
+#include "race/SceneInitializer.h"
+#include "race/SingleplayerSetUp.h"
 
 namespace race_test {
 namespace {
@@ -90,6 +92,57 @@ TEST_F(RaceManagementRules, UnregisteredOrShortOfTheTargetRecordsNothing) {
   manager->SetMyStopTime(*car, 10);
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(manager->finishers(), 0);
+}
+
+using RaceCountdown = RaceRig;
+
+// The countdown from any authored start value: one text a second, "Begin" exactly once,
+// and the panel closed 0.5 s after it.
+TEST_F(RaceCountdown, StartValues) {
+  struct Case {
+    int raceTimer;
+    std::vector<std::string> texts;  // one a second from set-up, the last one "Begin"
+  };
+  const Case cases[] = {
+      {3, {"3", "2", "1", "0", "Begin"}},
+      {0, {"0", "Begin"}},
+      {-2, {"Begin"}},
+  };
+  for (const Case& c : cases) {
+    engine::Ref<game::SceneInitializer> scene;
+    engine::Ref<game::SingleplayerSetUp> setUp;
+    {
+      engine::BuildScope build;
+      auto go = engine::CreateGameObject("SceneInitializer");
+      scene = go->AddComponent<game::SceneInitializer>();
+      scene->gameData = data;
+      scene->timerPanel = Child("TimerPanel", *go, true);
+      scene->timerText = Label("TimerText", *scene->timerPanel);
+      scene->startCheckpoint = engine::CreateGameObject("Line")->AddComponent<game::RaceCheckpoints>();
+      setUp = engine::CreateGameObject("Countdown")->AddComponent<game::SingleplayerSetUp>();
+      setUp->RaceTimer = c.raceTimer;
+    }
+    world.Frames(1);
+    world->log().Clear();
+    setUp->SetUpRace({}, *scene, 2, 1, 1);
+    const double start = engine::Time::time();
+    std::vector<std::pair<std::string, double>> seen{{scene->timerText->text, 0.0}};
+    double hidden = -1;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+      world.Frames(1);
+      const double now = engine::Time::time() - start;
+      if (seen.back().first != scene->timerText->text) seen.emplace_back(scene->timerText->text, now);
+      if (hidden < 0 && !scene->timerPanel->activeSelf()) hidden = now;
+    }
+    ASSERT_EQ(seen.size(), c.texts.size()) << c.raceTimer;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].first, c.texts[i]) << c.raceTimer;
+      EXPECT_NEAR(seen[i].second, static_cast<double>(i), 1.0 / 60 + 1e-6) << c.raceTimer << " " << c.texts[i];
+    }
+    EXPECT_NEAR(hidden, seen.back().second + 0.5, 1.0 / 60 + 1e-6) << c.raceTimer;
+    EXPECT_EQ(world->log().Count("Lap Started Immidetly"), 1) << c.raceTimer;
+    EXPECT_TRUE(scene->begun());
+  }
 }
 
 }  // namespace

@@ -122,6 +122,31 @@ TEST_F(RaceScene, AiCarsComeFromAroundTheSelectedCar) {
   EXPECT_GT(drawn[1], 60);
 }
 
+TEST_F(RaceScene, MultiplayerAiCarsComeFromTheSceneBand) {
+  Configure(4, 1);
+  w.Load(content::kCityMapIndex);
+  auto scene = w.scene();
+  auto cars = engine::FindObjectsOfType<game::VehicleCustomization>();
+  ASSERT_EQ(cars.size(), 4u);
+  // Band 2..4, lowest not first, with roster entries left on both sides of the draw.
+  const int ids[] = {4, 3, 2, 4};
+  for (size_t i = 0; i < cars.size(); ++i) cars[i]->carId = ids[i];
+  const auto& roster = scene->vehicles->availableVehicles;
+  std::map<int, int> drawn;
+  for (int i = 0; i < 500; ++i) {
+    const auto t = scene->GetARandomMpAiCar();
+    for (size_t r = 0; r < roster.size(); ++r)
+      if (roster[r].MultiplayerPrefab == t) ++drawn[static_cast<int>(r)];
+  }
+  EXPECT_EQ(scene->minAndMaxLevel.x, 2);
+  EXPECT_EQ(scene->minAndMaxLevel.y, 4);
+  // Candidates 1..4: one below the lowest id, up to the highest itself.
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_EQ(drawn.begin()->first, 1);
+  EXPECT_EQ(drawn.rbegin()->first, 4);
+  for (const auto& [entry, count] : drawn) EXPECT_GT(count, 70) << entry;
+}
+
 TEST_F(RaceScene, BeginRunsOnce) {
   Configure(4, 1);
   w.Load(content::kCityMapIndex);
@@ -205,7 +230,9 @@ TEST_F(RaceScene, PauseMenuSequences) {
   auto menu = engine::FindObjectOfType<game::GameplayMenuController>();
   ASSERT_TRUE(menu);
   for (const Case& c : cases) {
-    menu->OnBackButtonClicked();  // closed, as at start
+    // Closed, as at start: Back leaves the confirmation alone, so a case must not inherit it.
+    menu->quitConfrontationPanel->SetActive(false);
+    menu->OnBackButtonClicked();
     for (Press p : c.presses) {
       engine::Ref<ui::Button> button = p == Pause ? menu->pauseButton
                                        : p == Settings ? menu->settingsButton
@@ -268,14 +295,17 @@ struct EndToEnd {
   game::Difficulty difficulty;
 };
 
-class RaceEndToEnd : public ::testing::TestWithParam<EndToEnd> {};
+class RaceEndToEnd : public ::testing::TestWithParam<EndToEnd> {
+ protected:
+  static constexpr int kLaps = 2;
+};
 
 TEST_P(RaceEndToEnd, EveryCarFinishes) {
   const EndToEnd c = GetParam();
   RaceSceneWorld w(static_cast<std::uint32_t>(c.map * 10 + c.playerCount));
   w.data().playerCount = c.playerCount;
   w.data().playerPos = 2;
-  w.data().laps = 1;
+  w.data().laps = kLaps;  // more than one, so lap follows lap while driving
   w.data().difficulty = c.difficulty;
   w.data().PlayerName = "Ria";
   const std::int64_t coins = w.data().DefaultCoin;
@@ -311,7 +341,7 @@ TEST_P(RaceEndToEnd, EveryCarFinishes) {
       return car->RacerName == row->playername->text && game::LapTimeText(car->totalTime) == row->time->text;
     });
     ASSERT_NE(match, unmatched.end()) << row->playername->text << " " << row->time->text;
-    EXPECT_EQ((*match)->lap, 1);
+    EXPECT_EQ((*match)->lap, kLaps);
     EXPECT_GE((*match)->totalTime, previous - 1e-9);
     previous = (*match)->totalTime;
     if ((*match)->myCar) playerPlace = i;

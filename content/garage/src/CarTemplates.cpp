@@ -47,6 +47,7 @@ void BuildCar(engine::GameObject& root, const CarTuning& t) {
   auto hull = engine::CreateGameObject("Collider", &root.transform());
   hull->AddComponent<engine::BoxCollider>()->size = {1.9f, 1.4f, 4.2f};
   auto car = root.AddComponent<vehicle::CarController>();
+  car->canControl = false;  // the race hands control over shortly after "Begin"
   car->gears.clear();
   for (float share : kGearShares) car->gears.push_back({t.topSpeed * share});
   car->acceleration = 5.0f + 7.0f * t.acceleration;

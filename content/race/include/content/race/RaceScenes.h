@@ -22,7 +22,7 @@ engine::SceneDef DesertMapScene();
 // All four, in build-index order.
 std::vector<engine::SceneDef> RaceScenes();
 
-// The templates the scenes use, shared per world.
+// The templates the scenes use; immutable, so one of each serves every world.
 engine::TemplateRef SinglePlayerSpawnerTemplate();
 engine::TemplateRef RaceEndRowTemplate();
 
