@@ -13,30 +13,13 @@
 #include "race/SceneInitializer.h"
 #include "race/Vehicle.h"
 #include "support/TestWorld.h"
+#include "TouchPilot.h"
 #include "vehicle/AIDriver.h"
 #include "vehicle/CarController.h"
 
 namespace {
 
-// Presses the local car's touch controls with what an AI driver on it chose.
-class TouchPilot : public engine::Component {
- public:
-  engine::Ref<game::SceneInitializer> scene;
-  int ExecutionOrder() const override { return -5; }
-
- protected:
-  void Update() override {
-    auto car = GetComponent<vehicle::CarController>();
-    if (!car || !scene) return;
-    const vehicle::CarInput& in = car->ownInput();
-    scene->throttle->SetValue(in.throttleInput);
-    scene->brake->SetValue(in.brakeInput);
-    scene->handbrake->SetValue(in.handbrakeInput);
-    scene->boost->SetValue(in.boostInput);
-    scene->steerRight->SetValue(in.steerInput > 0 ? in.steerInput : 0);
-    scene->steerLeft->SetValue(in.steerInput < 0 ? -in.steerInput : 0);
-  }
-};
+using game::testing::TouchPilot;
 
 std::shared_ptr<const engine::BuildList> Build() {
   auto list = std::make_shared<engine::BuildList>();
