@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/Engine.h"
@@ -245,5 +247,77 @@ TEST(EngineObjects, ActiveInHierarchyFollowsParentsAndReparenting) {
   child->transform().SetParent(&parent->transform());
   EXPECT_FALSE(child->activeInHierarchy());
   EXPECT_EQ(j->lines.back(), "c.OnDisable");
+}
+}  // namespace
+
+namespace {
+TEST(EngineObjects, BuildCreatesObjectsInCreationOrderWhateverOrderComponentsCameIn) {
+  support::TestWorld tw;
+  auto j = std::make_shared<Journal>();
+  {
+    BuildScope build;
+    auto parent = CreateGameObject("parent");
+    auto child = CreateGameObject("child", &parent->transform());
+    AddProbe(*child, j, "child");
+    AddProbe(*parent, j, "parent");
+  }
+  EXPECT_EQ(j->lines, (std::vector<std::string>{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
+}
+
+TEST(EngineObjects, TemplateAssetBelongsToItsTemplateAndHidesItsChildren) {
+  support::TestWorld tw;
+  auto j = std::make_shared<Journal>();
+  // Two templates at one address, one after the other.
+  std::optional<Template> slot;
+  slot.emplace("first", [j](GameObject& root) { AddProbe(root, j, "first"); });
+  auto first = TemplateAsset(*slot);
+  slot.reset();
+  slot.emplace("second", [j](GameObject& root) {
+    AddProbe(*CreateGameObject("part", &root.transform()), j, "second");
+  });
+  auto second = TemplateAsset(*slot);
+  EXPECT_EQ(second->name(), "second");
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(FindObjectsOfType<Probe>(true).empty()) << "no part of an asset is a scene object";
+  EXPECT_TRUE(j->lines.empty());
+}
+
+TEST(EngineObjects, ChildrenBelongToTheSceneOfTheirRoot) {
+  auto list = std::make_shared<BuildList>();
+  list->push_back({0, "A", [] {}});
+  list->push_back({1, "B", [] {}});
+  WorldConfig cfg;
+  cfg.buildList = list;
+  support::TestWorld tw(cfg);
+  tw->LoadSceneNow(0);
+  auto kept = CreateGameObject("kept");
+  DontDestroyOnLoad(*kept);
+  auto made = CreateGameObject("made under it", &kept->transform());
+  auto moved = CreateGameObject("moved under it");
+  auto tmpl = MakeTemplate("row", [](GameObject&) {});
+  auto instance = Instantiate(*tmpl, &kept->transform());
+  moved->transform().SetParent(&kept->transform());
+  for (auto* go : {made.get(), moved.get(), instance.get()}) EXPECT_EQ(go->sceneIndex(), World::kPersistentScene) << go->name();
+  moved->transform().SetParent(nullptr);
+  SceneManager::LoadScene(1);
+  tw.Frames(1);
+  EXPECT_TRUE(made && moved && instance) << "still kept once back at the root";
+}
+}  // namespace
+
+namespace {
+// A singleton-like value that reaches another world slot while the world closes.
+struct Registry {
+  static inline WorldStatic<std::vector<int>> Entries;
+  ~Registry() {
+    if (World::CurrentOrNull()) Entries.Get().push_back(1);
+  }
+};
+WorldStatic<Registry> registries[64];
+
+TEST(EngineObjects, StaticsMayReachOtherStaticsWhileTheWorldCloses) {
+  support::TestWorld tw;
+  for (auto& r : registries) r.Get();
+  Registry::Entries.Get().push_back(0);
 }
 }  // namespace

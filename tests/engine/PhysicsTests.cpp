@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -70,6 +71,75 @@ TEST(EnginePhysics, KinematicVelocityMovesAndTimeScaleZeroFreezes) {
   const float x = car->transform().position().x;
   tw.Frames(30);
   EXPECT_EQ(car->transform().position().x, x);
+}
+
+}  // namespace
+
+namespace {
+
+// A pickup that goes on its first touch.
+class Pickup : public Component {
+ public:
+  bool destroyOnTouch = false;
+  std::vector<std::string> entered;
+
+ protected:
+  void OnTriggerEnter(Collider& other) override {
+    entered.push_back(other.gameObject().name());
+    if (destroyOnTouch)
+      Destroy(gameObject());
+    else
+      GetComponent<Collider>()->SetEnabled(false);
+  }
+};
+
+TEST(EnginePhysics, TriggerGoneAtItsFirstTouchReportsNoMoreInThatStep) {
+  for (const bool destroyOnTouch : {false, true}) {
+    SCOPED_TRACE(destroyOnTouch ? "destroyed" : "collider disabled");
+    support::TestWorld tw;
+    auto trig = MakeTrigger();
+    auto pickup = trig->gameObject().AddComponent<Pickup>();
+    pickup->destroyOnTouch = destroyOnTouch;
+    const Ref<Rigidbody> cars[] = {MakeCar("a", {-3, 0, -20}, true), MakeCar("b", {3, 0, -20}, true)};
+    tw.Frames(1);
+    for (const auto& car : cars) car->transform().SetPosition({car->transform().position().x, 0, 0});
+    tw.Frames(2);
+    EXPECT_EQ(pickup->entered.size(), 1u) << "both cars arrived in one step";
+    EXPECT_EQ(trig->entered.size(), 1u);
+  }
+}
+
+TEST(EnginePhysics, ColliderWithoutABodyNeverTriggers) {
+  support::TestWorld tw;
+  auto trig = MakeTrigger();
+  {
+    BuildScope build;
+    CreateGameObject("wall")->AddComponent<BoxCollider>()->size = {2, 1, 2};
+    auto box = CreateGameObject("other trigger")->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {2, 1, 2};
+  }
+  tw.Frames(3);
+  EXPECT_TRUE(trig->entered.empty());
+}
+
+TEST(EnginePhysics, BodyOfAComponentNeverCreatedGoesWithIt) {
+  support::TestWorld tw;
+  {
+    BuildScope build;
+    auto go = CreateGameObject("never awake");
+    go->AddComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+    Destroy(*go);
+  }
+  {
+    BuildScope build;
+    auto go = CreateGameObject("inactive");
+    go->SetActive(false);
+    go->AddComponent<Rigidbody>()->AddForce({1, 0, 0});
+    Destroy(*go, 0.1f);
+  }
+  tw.Frames(20);
+  EXPECT_EQ(tw->physics().world().GetBodyCount(), 0);
 }
 
 }  // namespace

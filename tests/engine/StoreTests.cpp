@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <string_view>
+
 #include "engine/Engine.h"
 #include "support/TestWorld.h"
 
@@ -71,6 +75,48 @@ TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
     EXPECT_FALSE(r.value) << text;
     EXPECT_EQ(!r.ok(), error) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Overwrites the pages after the schema (the table and its key index) with junk.
+void CorruptRecords(const std::filesystem::path& file) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(4096);
+  f << std::string(2 * 4096, '\x5a');
+}
+
+TEST(EngineStore, StoreErrorsAreReportedNotTakenForMissingKeys) {
+  support::TempDir dir;
+  {
+    support::TestWorld first({}, dir.path());
+    PlayerPrefs::SetString("Garage", "{\"cars\":[1]}");
+  }
+  CorruptRecords(dir.path() / "prefs.sqlite");
+  support::TestWorld second({}, dir.path());
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"HasKey", [] { PlayerPrefs::HasKey("Garage"); }},
+      {"GetString", [] { PlayerPrefs::GetString("Garage"); }},
+      {"SetString", [] { PlayerPrefs::SetString("Garage", "{}"); }},
+      {"DeleteKey", [] { PlayerPrefs::DeleteKey("Garage"); }},
+  };
+  for (const auto& [name, call] : calls) EXPECT_THROW(call(), std::runtime_error) << name;
+}
+
+TEST(EngineStore, UnreadableStoreFileIsAnErrorEveryTime) {
+  // Each failed open must also release its connection (the sanitizer build sees a leak).
+  support::TestWorld tw;
+  std::ofstream(tw.dataDir() / "prefs.sqlite") << std::string(4096, 'x');
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(PlayerPrefs::GetString("k"), std::runtime_error);
+}
+
+TEST(EngineStore, EmptyTextsAreValuesLikeAnyOther) {
+  support::TestWorld tw;
+  PlayerPrefs::SetString("k", std::string_view{});
+  EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+  EXPECT_EQ(PlayerPrefs::GetString("k", "fallback"), "");
 }
 
 }  // namespace

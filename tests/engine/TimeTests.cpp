@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "support/TestWorld.h"
 
@@ -103,6 +108,91 @@ TEST(EngineTime, FormatAndTextForms) {
   EXPECT_EQ(Str(0.25f), "0.25");
   EXPECT_EQ(Str(1.0f), "1");
   EXPECT_EQ(Format("{1}{0}{2}", "a", "b"), "ba{2}") << "a missing argument stays as written";
+}
+
+}  // namespace
+
+namespace {
+
+class Nested : public Component {
+ public:
+  std::vector<std::string> marks;
+  std::function<bool()> failing = []() -> bool { throw std::runtime_error("condition failed"); };
+  bool stopFirst = false;
+  Routine Outer() {
+    if (stopFirst) StopAllCoroutines();
+    co_await Inner();
+    marks.push_back("outer resumed");
+  }
+  Routine Inner() {
+    for (int i = 0;; ++i) {
+      marks.push_back("inner " + std::to_string(i));
+      co_await NextFrame();
+    }
+  }
+  Routine WaitsOnFailingChild() {
+    co_await FailingChild();
+    marks.push_back("after failing child");
+  }
+  Routine FailingChild() { co_await WaitUntil(failing); }
+};
+
+TEST(EngineTime, StoppingARoutineStopsTheChildItAwaits) {
+  enum class Stop { ByName, ById, ItselfBeforeAwaiting };
+  const std::pair<Stop, std::vector<std::string>> cases[] = {
+      {Stop::ByName, {"inner 0", "inner 1"}},
+      {Stop::ById, {"inner 0", "inner 1"}},
+      {Stop::ItselfBeforeAwaiting, {}},
+  };
+  for (const auto& [stop, marks] : cases) {
+    SCOPED_TRACE(static_cast<int>(stop));
+    support::TestWorld tw;
+    auto n = CreateGameObject("n")->AddComponent<Nested>();
+    n->stopFirst = stop == Stop::ItselfBeforeAwaiting;
+    const RoutineId id = n->StartCoroutine("outer", n->Outer());
+    tw.Frames(1);
+    if (stop == Stop::ByName) n->StopCoroutine("outer");
+    if (stop == Stop::ById) n->StopCoroutine(id);
+    tw.Frames(3);
+    EXPECT_EQ(n->marks, marks);
+  }
+}
+
+TEST(EngineTime, ChildWhoseConditionThrowsEndsAndItsParentGoesOn) {
+  support::TestWorld tw;
+  auto n = CreateGameObject("n")->AddComponent<Nested>();
+  n->StartCoroutine(n->WaitsOnFailingChild());
+  tw.Frames(3);
+  EXPECT_EQ(n->marks, (std::vector<std::string>{"after failing child"}));
+  ASSERT_EQ(tw.LogLines(LogLevel::Error).size(), 1u);
+  EXPECT_NE(tw.LogLines(LogLevel::Error)[0].find("condition failed"), std::string::npos);
+}
+
+TEST(EngineTime, DelayedCallQueuedFromADelayedCallWaitsForTheNextFrame) {
+  support::TestWorld tw;
+  auto w = CreateGameObject("w")->AddComponent<Waiter>();
+  int calls = 0;
+  std::function<void()> tick = [&] {
+    if (++calls < 100) w->Invoke("Tick", 0, tick);  // bounded, so a fault cannot hang the test
+  };
+  w->Invoke("Tick", 0, tick);
+  tw.Frames(1);
+  EXPECT_EQ(calls, 1);
+  tw.Frames(2);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(EngineTime, SystemRemovedEarlierInItsPhaseDoesNotRun) {
+  support::TestWorld tw;
+  std::vector<std::string> ran;
+  int second = 0;
+  tw->AddSystem(FramePhase::BeforeUpdate, [&] {
+    ran.push_back("first");
+    tw->RemoveSystem(second);
+  });
+  second = tw->AddSystem(FramePhase::BeforeUpdate, [&] { ran.push_back("second"); });
+  tw.Frames(2);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "first"}));
 }
 
 }  // namespace

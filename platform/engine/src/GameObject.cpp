@@ -6,7 +6,16 @@ namespace engine {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // No transform may keep pointing at this one once its memory goes.
+  for (auto* child : transform_.children_) child->parent_ = nullptr;
+  if (transform_.parent_) transform_.parent_->DetachChild(&transform_);
+}
+
+void GameObject::AdoptScene(int sceneIndex) {
+  sceneIndex_ = sceneIndex;
+  for (auto* child : transform_.children()) child->gameObject().AdoptScene(sceneIndex);
+}
 
 void GameObject::RefreshActive() {
   const Transform* parent = transform_.parent();
@@ -23,6 +32,9 @@ void GameObject::SetActive(bool on) {
 }
 
 void GameObject::HierarchyChanged(bool wasActiveInHierarchy) {
+  // An object belongs to its root's scene and goes when a parent goes.
+  if (const Transform* parent = transform_.parent()) AdoptScene(parent->gameObject().sceneIndex_);
+  world().RefreshDestroyPending(*this);
   RefreshActive();
   world().ActiveChanged(*this, wasActiveInHierarchy);
 }

@@ -34,6 +34,9 @@ class Physics::Contacts : public b2ContactListener {
     auto* ca = reinterpret_cast<Collider*>(fa->GetUserData().pointer);
     auto* cb = reinterpret_cast<Collider*>(fb->GetUserData().pointer);
     if (!ca || !cb) return;
+    // Trigger bodies of their own are dynamic only so that kinematic bodies reach them; a
+    // pair where neither side has a Rigidbody (a wall, another trigger) is no entry.
+    if (!ca->attachedRigidbody() && !cb->attachedRigidbody()) return;
     entered.push_back({RefTo(*ca), RefTo(*cb)});
   }
 };
@@ -47,14 +50,38 @@ Physics::~Physics() {
 }
 
 void Physics::Register(Rigidbody& rb) {
-  if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
+  Unregister(rb);
+  bodies_.push_back({&rb, RefTo(rb).handle(), rb.body_});
 }
-void Physics::Unregister(Rigidbody& rb) { std::erase(bodies_, &rb); }
+void Physics::Unregister(Rigidbody& rb) {
+  std::erase_if(bodies_, [&](const Body& b) { return b.rb == &rb; });
+}
+
+void Physics::DropDeadBodies() {
+  std::vector<Body> dead;
+  for (const auto& b : bodies_) {
+    const auto h = b.handle.lock();
+    if (!h || !h->alive) dead.push_back(b);
+  }
+  for (const auto& b : dead) {
+    if (const auto h = b.handle.lock(); h && h->object) {
+      b.rb->ReleaseBody();
+    } else {
+      std::erase_if(bodies_, [&](const Body& x) { return x.body == b.body; });
+      world_->DestroyBody(b.body);
+    }
+  }
+}
 void Physics::RegisterOwnBody(Collider& c) {
   if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) == staticColliders_.end())
     staticColliders_.push_back(&c);
 }
 void Physics::UnregisterOwnBody(Collider& c) { std::erase(staticColliders_, &c); }
+
+bool Physics::Reporting(const Ref<Collider>& c) {
+  // An earlier callback of the same step may have switched it off or destroyed it.
+  return c && !c->IsDestroyPending() && c->isActiveAndEnabled() && c->fixture_;
+}
 
 void Physics::SendTrigger(Collider& self, Collider& other) {
   GameObject& go = self.gameObject();
@@ -62,14 +89,16 @@ void Physics::SendTrigger(Collider& self, Collider& other) {
   const auto comps = go.GetComponents<Component>();
   World& w = go.world();
   for (const auto& c : comps) {
-    if (!c || !c->awoken_ || !c->enabled()) continue;
+    if (!c || !c->awoken_ || !c->enabled() || c->IsDestroyPending()) continue;
     w.Guard("OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
   }
 }
 
 void Physics::Step(float dt) {
+  DropDeadBodies();
   // Bodies follow transforms that code moved since the last step (teleports).
-  for (Rigidbody* rb : bodies_) {
+  for (const auto& entry : bodies_) {
+    Rigidbody* rb = entry.rb;
     if (!rb->body_) continue;
     Transform& t = rb->transform();
     if (t.chainVersion() != rb->syncedVersion_) {
@@ -88,7 +117,8 @@ void Physics::Step(float dt) {
     c->ownBody_->SetAwake(true);
   }
   world_->Step(dt, 8, 3);
-  for (Rigidbody* rb : bodies_) {
+  for (const auto& entry : bodies_) {
+    Rigidbody* rb = entry.rb;
     if (!rb->body_ || !rb->body_->IsEnabled()) continue;
     Transform& t = rb->transform();
     const b2Vec2 p = rb->body_->GetPosition();
@@ -98,11 +128,9 @@ void Physics::Step(float dt) {
   auto entered = std::move(contacts_->entered);
   contacts_->entered.clear();
   for (auto& pair : entered) {
-    if (!pair.a || !pair.b) continue;
-    if (pair.a->isTrigger || pair.b->isTrigger) {
-      SendTrigger(*pair.a, *pair.b);
-      if (pair.a && pair.b) SendTrigger(*pair.b, *pair.a);
-    }
+    if (!Reporting(pair.a) || !Reporting(pair.b)) continue;
+    SendTrigger(*pair.a, *pair.b);
+    if (Reporting(pair.a) && Reporting(pair.b)) SendTrigger(*pair.b, *pair.a);
   }
 }
 
@@ -144,7 +172,9 @@ void Rigidbody::OnDisable() {
   if (body_) body_->SetEnabled(false);
 }
 
-void Rigidbody::OnDestroy() {
+void Rigidbody::OnDestroy() { ReleaseBody(); }
+
+void Rigidbody::ReleaseBody() {
   if (!body_) return;
   for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
     if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer)) {
@@ -254,7 +284,8 @@ void Collider::Remove() {
     fixture_ = nullptr;
     return;
   }
-  if (fixture_ && attached_ && attached_->body_) {
+  // get(): the body may outlive its Rigidbody's engine object until the next step.
+  if (fixture_ && attached_.get() && attached_->body_) {
     attached_->body_->DestroyFixture(fixture_);
     attached_->ApplyMass();
   }

@@ -20,9 +20,16 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   void Bind(int i, std::string_view v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    // An empty view may have no data pointer, which SQLite would bind as NULL.
+    sqlite3_bind_text(stmt_, i, v.data() ? v.data() : "", static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
-  int Step() { return sqlite3_step(stmt_); }
+  // True for a row, false when done; any other result is an error, never "no such key".
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
   std::string Column(int i) {
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
@@ -54,20 +61,22 @@ void PlayerPrefsStore::Open() {
   if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "unknown";
     sqlite3_free(err);
-    throw std::runtime_error("preferences: " + msg);
+    sqlite3_close(db_);  // the destructor does not run for a constructor that throws
+    db_ = nullptr;
+    throw std::runtime_error("preferences: cannot open " + file_.string() + ": " + msg);
   }
 }
 
 bool PlayerPrefsStore::HasKey(std::string_view key) {
   Statement s(db_, "SELECT 1 FROM prefs WHERE key = ?1");
   s.Bind(1, key);
-  return s.Step() == SQLITE_ROW;
+  return s.Step();
 }
 
 std::string PlayerPrefsStore::GetString(std::string_view key, std::string_view fallback) {
   Statement s(db_, "SELECT value FROM prefs WHERE key = ?1");
   s.Bind(1, key);
-  if (s.Step() == SQLITE_ROW) return s.Column(0);
+  if (s.Step()) return s.Column(0);
   return std::string(fallback);
 }
 
@@ -75,7 +84,7 @@ void PlayerPrefsStore::SetString(std::string_view key, std::string_view value) {
   Statement s(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
   s.Bind(1, key);
   s.Bind(2, value);
-  if (s.Step() != SQLITE_DONE) throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db_));
+  s.Step();
 }
 
 void PlayerPrefsStore::DeleteKey(std::string_view key) {

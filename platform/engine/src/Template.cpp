@@ -1,5 +1,8 @@
 #include "engine/Template.h"
 
+#include <atomic>
+#include <unordered_map>
+
 #include "engine/World.h"
 
 namespace engine {
@@ -21,16 +24,24 @@ Ref<GameObject> Instantiate(const Template& t, Vec3 position, Quat rotation, Tra
   return go;
 }
 
+std::uint64_t Template::NextId() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
+
 Ref<GameObject> TemplateAsset(const Template& t) {
   World& w = World::Current();
-  auto& asset = w.Static<Ref<GameObject>>(&t);
+  static const char kAssets = 0;
+  auto& asset = w.Static<std::unordered_map<std::uint64_t, Ref<GameObject>>>(&kAssets)[t.id()];
   if (asset) return asset;
   BuildScope build;
-  asset = w.CreateGameObject(t.name());
+  auto root = w.CreateGameObject(t.name());
   // Inactive and outside every scene: its components are never created, only read.
-  asset->SetActive(false);
-  asset->sceneIndex_ = World::kAssetScene;
-  w.Guard("template build", [&] { t.Build(*asset); });
+  root->SetActive(false);
+  root->sceneIndex_ = World::kAssetScene;
+  w.Guard("template build", [&] { t.Build(*root); });
+  root->AdoptScene(World::kAssetScene);
+  asset = root;
   return asset;
 }
 

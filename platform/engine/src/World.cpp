@@ -11,6 +11,7 @@ namespace engine {
 
 struct RoutineEntry {
   RoutineId id = 0;
+  RoutineId parent = 0;  // the routine awaiting this one
   std::weak_ptr<Handle> owner;
   Component* ownerPtr = nullptr;
   std::string name;
@@ -70,6 +71,19 @@ World::World(WorldConfig config)
   physics_ = std::make_unique<Physics>();
 }
 
+namespace {
+// Empties a container whose elements' destructors may reach back into it (a static read
+// from a destructor, a routine frame stopping routines): each batch is moved out first.
+template <class C>
+void Drain(C& c) {
+  while (!c.empty()) {
+    C batch = std::move(c);
+    c.clear();
+    batch.clear();
+  }
+}
+}  // namespace
+
 World::~World() {
   WorldScope scope(*this);
   tearingDown_ = true;
@@ -81,19 +95,23 @@ World::~World() {
   }
   for (auto& h : roots)
     if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
-  routines_.clear();
-  invokes_.clear();
-  systems_.clear();
-  statics_.clear();
-  objects_.clear();
-  for (auto& weak : everyHandle_) {
-    if (auto h = weak.lock()) {
-      h->alive = false;
-      auto obj = std::move(h->object);
-      obj.reset();
+  Drain(routines_);
+  Drain(invokes_);
+  Drain(systems_);
+  Drain(statics_);
+  Drain(objects_);
+  while (!everyHandle_.empty()) {
+    auto handles = std::move(everyHandle_);
+    everyHandle_.clear();
+    for (auto& weak : handles) {
+      if (auto h = weak.lock()) {
+        h->alive = false;
+        auto obj = std::move(h->object);
+        obj.reset();
+      }
     }
   }
-  everyHandle_.clear();
+  Drain(statics_);
   physics_.reset();
   prefs_.reset();
 }
@@ -116,6 +134,11 @@ Quality& World::quality() { return *quality_; }
 
 void World::Step() {
   WorldScope scope(*this);
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(stepDepth_);
   clock_.Advance();
   RunPosted();
   RunSystems(FramePhase::FrameStart);
@@ -186,10 +209,15 @@ void World::RemoveSystem(int id) {
   std::erase_if(systems_, [id](const System& s) { return s.id == id; });
 }
 
+bool World::SystemRegistered(int id) const {
+  return std::any_of(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
+}
+
 void World::RunSystems(FramePhase phase) {
   const auto snapshot = systems_;
+  // A system removed by an earlier one in this phase must not run: its owner may be gone.
   for (const auto& s : snapshot)
-    if (s.phase == phase) Guard("frame system", s.fn);
+    if (s.phase == phase && SystemRegistered(s.id)) Guard("frame system", s.fn);
 }
 
 void World::RunStarts() {
@@ -267,6 +295,15 @@ Ref<GameObject> World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAttached(Component& c) {
   c.seq_ = NextId();
+  GameObject& go = c.gameObject();
+  if (!go.IsAlive()) {
+    // Added to an object that is already gone: it is never created.
+    c.dead_ = true;
+    c.destroyPending_ = true;
+    c.handle_.lock()->alive = false;
+    return;
+  }
+  c.destroyPending_ = go.destroyPending_;
   const int order = c.ExecutionOrder();
   auto pos = std::upper_bound(components_.begin(), components_.end(), order,
                               [](int o, const Component* x) { return o < x->ExecutionOrder(); });
@@ -280,7 +317,7 @@ void World::ComponentAttached(Component& c) {
 }
 
 void World::AwakeComponent(Component& c) {
-  if (c.dead_ || c.IsDestroyPending()) return;
+  if (c.dead_ || c.IsDestroyPending() || !c.gameObject().activeInHierarchy()) return;
   if (!c.awoken_) {
     c.awoken_ = true;
     Guard("Awake", [&c] { c.Awake(); });
@@ -336,12 +373,12 @@ void World::FlushBuild() {
         it->comps.push_back(c);
       }
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.order < b.order; });
-    for (auto& g : groups) {
-      auto keep = batch;  // components stay alive while their hooks run
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+      return a.order != b.order ? a.order < b.order : a.go->instanceId() < b.go->instanceId();
+    });
+    for (auto& g : groups)  // `batch` keeps the components alive while their hooks run
       for (Component* c : g.comps)
         if (c->gameObject().activeInHierarchy()) AwakeComponent(*c);
-    }
   }
 }
 
@@ -382,6 +419,7 @@ void World::ActiveChanged(GameObject& go, bool wasActive) {
     for (const auto& h : comps) {
       auto* c = static_cast<Component*>(h->object.get());
       if (!h->alive || !c || c->buildPending_) continue;
+      if (g->activeInHierarchy() != now) break;  // a hook switched it back: that call did the rest
       if (now) {
         AwakeComponent(*c);
       } else {
@@ -393,17 +431,21 @@ void World::ActiveChanged(GameObject& go, bool wasActive) {
 }
 
 void World::Destroy(Object& obj) {
-  if (obj.destroyPending_ || !obj.IsAlive()) return;
+  if (obj.destroyRequested_ || !obj.IsAlive()) return;
+  obj.destroyRequested_ = true;
   obj.destroyPending_ = true;
-  if (auto* go = dynamic_cast<GameObject*>(&obj)) {
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*go, subtree, false);
-    for (auto* g : subtree) {
-      g->destroyPending_ = true;
-      for (auto& h : g->componentHandles()) h->object->destroyPending_ = true;
-    }
-  }
+  if (auto* go = dynamic_cast<GameObject*>(&obj)) RefreshDestroyPending(*go);
   pendingDestroy_.push_back(obj.handle_.lock());
+}
+
+void World::RefreshDestroyPending(GameObject& go) {
+  if (!go.IsAlive()) return;
+  const Transform* parent = go.transform().parent();
+  const bool pending = go.destroyRequested_ || (parent && parent->gameObject().destroyPending_);
+  go.destroyPending_ = pending;
+  for (const auto& h : go.components_)
+    if (h->alive) h->object->destroyPending_ = h->object->destroyRequested_ || pending;
+  for (auto* child : go.transform().children()) RefreshDestroyPending(child->gameObject());
 }
 
 void World::Destroy(Object& obj, float delaySeconds) {
@@ -454,6 +496,7 @@ void World::RunDestroys() {
 
 void World::DestroyComponentNow(Component& c) {
   auto self = c.handle_.lock();
+  c.destroyPending_ = true;
   DisableComponent(c);
   if (c.awoken_) Guard("OnDestroy", [&c] { c.OnDestroy(); });
   StopRoutines(c, nullptr);
@@ -467,33 +510,53 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& root) {
-  auto rootHandle = root.handle_.lock();
-  std::vector<GameObject*> subtree;
-  CollectSubtree(root, subtree, false);
-  std::vector<std::shared_ptr<Handle>> keep;  // keep memory alive until the lists are purged
-  for (auto* g : subtree) {
-    keep.push_back(g->handle_.lock());
-    for (auto& h : g->componentHandles()) keep.push_back(h);
-  }
-  for (auto* g : subtree)
-    for (auto& h : g->componentHandles())
-      if (h->alive) DisableComponent(*static_cast<Component*>(h->object.get()));
-  for (auto* g : subtree) {
-    for (auto& h : g->componentHandles()) {
+  std::vector<std::shared_ptr<Handle>> keep;  // memory stays until the lists are purged
+  std::vector<GameObject*> gone;
+  // Hooks may add components or children to the dying objects; those go too, in later
+  // passes (never created, since they are added to objects already marked to go).
+  for (;;) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree, false);
+    std::vector<std::shared_ptr<Handle>> comps;
+    bool fresh = false;
+    for (auto* g : subtree) {
+      if (auto gh = g->handle_.lock(); gh->alive) {
+        keep.push_back(gh);
+        gone.push_back(g);
+        fresh = true;
+      }
+      g->destroyPending_ = true;
+      for (const auto& h : g->components_)
+        if (h->alive) {
+          h->object->destroyPending_ = true;
+          comps.push_back(h);
+        }
+    }
+    if (!fresh && comps.empty()) break;
+    keep.insert(keep.end(), comps.begin(), comps.end());
+    for (auto& h : comps) DisableComponent(*static_cast<Component*>(h->object.get()));
+    for (auto& h : comps) {
       auto* c = static_cast<Component*>(h->object.get());
-      if (!h->alive) continue;
       if (c->awoken_) Guard("OnDestroy", [c] { c->OnDestroy(); });
       StopRoutines(*c, nullptr);
       CancelInvokes(*c, nullptr);
       c->dead_ = true;
       h->alive = false;
     }
+    for (auto* g : subtree) g->handle_.lock()->alive = false;
   }
-  for (auto* g : subtree) {
-    g->destroyPending_ = true;
-    g->handle_.lock()->alive = false;
+  // Dead objects keep their last world pose but no links: a Ref may keep one of them
+  // alive long after the others' memory went.
+  std::vector<std::pair<Vec3, Quat>> poses;
+  for (auto* g : gone) poses.emplace_back(g->transform().position(), g->transform().rotation());
+  for (auto* g : gone) g->transform().DetachFromParent();
+  for (size_t i = 0; i < gone.size(); ++i) {
+    Transform& t = gone[i]->transform_;
+    for (auto* child : t.children_) child->parent_ = nullptr;
+    t.children_.clear();
+    t.localPosition_ = poses[i].first;
+    t.localRotation_ = poses[i].second;
   }
-  root.transform().DetachFromParent();
   std::erase_if(components_, [](const Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](const Component* c) { return c->dead_; });
   std::erase_if(objects_, [](const std::shared_ptr<Handle>& h) { return !h->alive; });
@@ -501,8 +564,9 @@ void World::DestroyNow(GameObject& root) {
 
 // ---- routines ----
 
-RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine) {
+RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine, RoutineId parent) {
   if (!routine.valid()) return 0;
+  if (parent && RoutineStopped(parent)) return 0;  // stopped before it awaited this one
   if (!owner.gameObject().activeInHierarchy() || owner.dead_) {
     log_.Write(LogLevel::Error, "Routine not started: object '" + owner.gameObject().name() + "' is inactive");
     return 0;
@@ -513,7 +577,9 @@ RoutineId World::StartRoutine(Component& owner, std::string name, Routine routin
   entry->ownerPtr = &owner;
   entry->name = std::move(name);
   entry->routine = std::move(routine);
+  entry->parent = parent;
   entry->routine.handle().promise().owner = &owner;
+  entry->routine.handle().promise().id = entry->id;
   RoutineEntry& r = *entry;
   routines_.push_back(std::move(entry));
   const RoutineId id = r.id;
@@ -567,8 +633,10 @@ void World::RunRoutines(bool endOfFrame) {
           try {
             ready = r.wait.until();
           } catch (...) {
+            // Ends the routine like an exception in a step: a parent awaiting it goes on.
             ReportException(std::current_exception(), "routine condition");
-            r.cancelled = true;
+            r.finished = true;
+            *r.routine.handle().promise().done = true;
           }
         }
         break;
@@ -582,20 +650,47 @@ void World::RunRoutines(bool endOfFrame) {
 }
 
 void World::StopRoutine(RoutineId id) {
+  bool stopped = false;
   for (auto& r : routines_)
-    if (r->id == id) r->cancelled = true;
+    if (r->id == id && !r->cancelled) {
+      r->cancelled = true;
+      stopped = true;
+    }
+  if (stopped) CancelOrphanRoutines();
 }
 
 void World::StopRoutines(const Component& owner, const std::string* name) {
+  bool stopped = false;
   for (auto& r : routines_)
-    if (r->ownerPtr == &owner && (!name || r->name == *name)) r->cancelled = true;
+    if (r->ownerPtr == &owner && (!name || r->name == *name) && !r->cancelled) {
+      r->cancelled = true;
+      stopped = true;
+    }
+  if (stopped) CancelOrphanRoutines();
+}
+
+bool World::RoutineStopped(RoutineId id) const {
+  for (auto& r : routines_)
+    if (r->id == id) return r->cancelled;
+  return true;
+}
+
+void World::CancelOrphanRoutines() {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto& r : routines_)
+      if (r->parent && !r->cancelled && !r->finished && RoutineStopped(r->parent)) {
+        r->cancelled = true;
+        changed = true;
+      }
+  }
 }
 
 bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
   Component* owner = parent.promise().owner;
   if (!owner || !h_) return false;
   auto childDone = h_.promise().done;
-  owner->StartCoroutine(std::move(*this));
+  owner->world().StartRoutine(*owner, {}, std::move(*this), parent.promise().id);
   if (*childDone) return false;
   parent.promise().wait = RoutineWait{RoutineWait::Kind::Child, 0, {}, childDone};
   return true;
@@ -625,7 +720,9 @@ bool World::HasInvoke(const Component& owner, const std::string& name) const {
 }
 
 void World::RunInvokes() {
-  for (size_t i = 0; i < invokes_.size(); ++i) {
+  // Calls queued by these calls wait for the next frame, even with no delay.
+  const size_t count = invokes_.size();
+  for (size_t i = 0; i < count; ++i) {
     InvokeEntry& e = *invokes_[i];
     if (e.cancelled || e.due > clock_.time()) continue;
     e.cancelled = true;
@@ -659,7 +756,7 @@ void World::RunSceneLoad() {
   if (scenes_->pendingIndex < 0) return;
   const int index = std::exchange(scenes_->pendingIndex, -1);
   auto op = std::exchange(scenes_->pendingOp, nullptr);
-  LoadSceneNow(index);
+  if (const SceneDef* def = scenes_->Find(index)) ReplaceScenes(*def);
   if (op) {
     op->progress_ = 1;
     op->done_ = true;
@@ -668,11 +765,21 @@ void World::RunSceneLoad() {
 
 void World::LoadSceneNow(int buildIndex) {
   WorldScope scope(*this);
+  // Mid-frame, the per-frame lists still point at the objects this would free.
+  if (stepDepth_ > 0 || replacingScenes_) {
+    RequestSceneLoad(buildIndex, nullptr);
+    return;
+  }
   const SceneDef* def = scenes_->Find(buildIndex);
   if (!def) {
     log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not in the build");
     return;
   }
+  ReplaceScenes(*def);
+}
+
+void World::ReplaceScenes(const SceneDef& def) {
+  replacingScenes_ = true;
   std::vector<std::shared_ptr<Handle>> roots;
   for (auto& h : objects_) {
     auto* go = static_cast<GameObject*>(h->object.get());
@@ -680,11 +787,12 @@ void World::LoadSceneNow(int buildIndex) {
   }
   for (auto& h : roots)
     if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
-  scenes_->active = {def->buildIndex, def->name};
+  scenes_->active = {def.buildIndex, def.name};
   BeginBuild();
-  Guard("scene build", [&] { def->build(); });
+  Guard("scene build", [&] { def.build(); });
   EndBuild();
   RunDestroys();
+  replacingScenes_ = false;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 namespace support {
 
@@ -26,23 +27,26 @@ const char* LevelName(engine::LogLevel l) {
   }
   return "?";
 }
+
+// Test worlds open on this thread, oldest first.
+thread_local std::vector<TestWorld*> openWorlds;
 }  // namespace
 
 TestWorld::TestWorld(engine::WorldConfig config) : temp_(std::make_unique<TempDir>()) {
   dataDir_ = temp_->path();
-  config.dataDir = dataDir_;
-  config.clock = engine::ClockMode::Fixed;
-  world_ = std::make_unique<engine::World>(std::move(config));
-  scope_ = std::make_unique<engine::WorldScope>(*world_);
-  if (std::getenv("RACER_TEST_LOG"))
-    world_->log().SetSink([](const engine::LogEntry& e) { std::cerr << "[" << LevelName(e.level) << "] " << e.text << "\n"; });
+  Open(std::move(config));
 }
 
 TestWorld::TestWorld(engine::WorldConfig config, const std::filesystem::path& dataDir) : dataDir_(dataDir) {
+  Open(std::move(config));
+}
+
+void TestWorld::Open(engine::WorldConfig config) {
   config.dataDir = dataDir_;
   config.clock = engine::ClockMode::Fixed;
   world_ = std::make_unique<engine::World>(std::move(config));
-  scope_ = std::make_unique<engine::WorldScope>(*world_);
+  openWorlds.push_back(this);
+  engine::WorldScope::Set(world_.get());
   if (std::getenv("RACER_TEST_LOG"))
     world_->log().SetSink([](const engine::LogEntry& e) { std::cerr << "[" << LevelName(e.level) << "] " << e.text << "\n"; });
 }
@@ -52,7 +56,8 @@ TestWorld::~TestWorld() {
     engine::WorldScope inside(*world_);
     world_.reset();
   }
-  scope_.reset();
+  std::erase(openWorlds, this);
+  engine::WorldScope::Set(openWorlds.empty() ? nullptr : &openWorlds.back()->world());
 }
 
 void TestWorld::Frames(int n) { world_->RunFrames(n); }

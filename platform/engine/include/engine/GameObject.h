@@ -24,7 +24,7 @@ class GameObject : public Object {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
 
-  // Build index of the scene the object belongs to; -1 once kept across loads.
+  // Build index of the scene the object belongs to (its root's); -1 once kept across loads.
   int sceneIndex() const { return sceneIndex_; }
 
   template <class T, class... Args>
@@ -79,6 +79,7 @@ class GameObject : public Object {
   friend class Transform;
   friend Ref<GameObject> TemplateAsset(const class Template& t);
   void HierarchyChanged(bool wasActiveInHierarchy);
+  void AdoptScene(int sceneIndex);
   // Recomputes the cached hierarchy flag of this object and everything below it.
   void RefreshActive();
   template <class T>

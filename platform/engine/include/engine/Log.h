@@ -24,7 +24,7 @@ class Logger {
   void SetSink(std::function<void(const LogEntry&)> sink) { sink_ = std::move(sink); }
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;
-  // Entries whose text holds `text`, in order.
+  // Texts of the entries at `level`, in order.
   std::vector<std::string> Lines(LogLevel level) const;
 
  private:

@@ -84,7 +84,8 @@ class Object {
   World* world_ = nullptr;
   std::weak_ptr<Handle> handle_;
   std::uint64_t id_ = 0;
-  bool destroyPending_ = false;
+  bool destroyPending_ = false;    // goes at the end of the frame (its own request or a parent's)
+  bool destroyRequested_ = false;  // Destroy was called on this object itself
 };
 
 // A Ref to an object from a reference to it.

@@ -49,6 +49,8 @@ class Rigidbody : public Component {
   friend class Physics;
   friend class Collider;
   void EnsureBody();
+  // Drops the body and the colliders' shapes on it.
+  void ReleaseBody();
   void ApplyMass();
   b2Body* body_ = nullptr;
   bool kinematic_ = false;
@@ -119,10 +121,17 @@ class Physics {
 
  private:
   class Contacts;
+  struct Body {
+    Rigidbody* rb;
+    std::weak_ptr<Handle> handle;  // the component may go without its hooks (never created)
+    b2Body* body;
+  };
   static void SendTrigger(Collider& self, Collider& other);
+  static bool Reporting(const Ref<Collider>& c);
+  void DropDeadBodies();
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Contacts> contacts_;
-  std::vector<Rigidbody*> bodies_;
+  std::vector<Body> bodies_;
   std::vector<Collider*> staticColliders_;
   friend class Collider;
 };

@@ -27,6 +27,7 @@ class Routine {
   struct promise_type {
     RoutineWait wait;
     Component* owner = nullptr;
+    RoutineId id = 0;
     std::exception_ptr error;
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,13 +14,17 @@ namespace engine {
 class Template {
  public:
   using Builder = std::function<void(GameObject& root)>;
-  Template(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)) {}
+  Template(std::string name, Builder build) : name_(std::move(name)), build_(std::move(build)), id_(NextId()) {}
   const std::string& name() const { return name_; }
   void Build(GameObject& root) const { build_(root); }
+  // Unique per template made in this process (a freed template's address can be reused).
+  std::uint64_t id() const { return id_; }
 
  private:
+  static std::uint64_t NextId();
   std::string name_;
   Builder build_;
+  std::uint64_t id_;
 };
 
 // Editor references to templates; empty means none was set.

@@ -109,7 +109,8 @@ class World {
   bool building() const { return buildDepth_ > 0; }
 
   // Engine internals used by components and packages.
-  RoutineId StartRoutine(Component& owner, std::string name, Routine routine);
+  // A routine started by `parent` (awaiting it) ends when its parent is stopped.
+  RoutineId StartRoutine(Component& owner, std::string name, Routine routine, RoutineId parent = 0);
   void StopRoutine(RoutineId id);
   void StopRoutines(const Component& owner, const std::string* name);
   void AddInvoke(Component& owner, std::string name, double delay, std::function<void()> fn);
@@ -118,12 +119,15 @@ class World {
   void ComponentAttached(Component& c);
   void ComponentEnabledChanged(Component& c);
   void ActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+  // Recomputes which objects under `go` go at the end of the frame (after reparenting).
+  void RefreshDestroyPending(GameObject& go);
   // Runs a hook, logging an exception that escapes it.
   template <class F>
   void Guard(const char* where, F&& f);
   std::uint64_t NextId() { return ++nextId_; }
   void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
-  // Loads a scene at once (outside a frame): the boot scene, or a test's scene.
+  // Loads a scene at once (outside a frame): the boot scene, or a test's scene. Called
+  // while a frame or a scene build runs, it loads at the end of that frame instead.
   void LoadSceneNow(int buildIndex);
   bool quitRequested = false;
 
@@ -147,6 +151,10 @@ class World {
   void RunInvokes();
   void RunDestroys();
   void RunSceneLoad();
+  void ReplaceScenes(const SceneDef& def);
+  void CancelOrphanRoutines();
+  bool RoutineStopped(RoutineId id) const;
+  bool SystemRegistered(int id) const;
   void FlushBuild();
   void AwakeComponent(Component& c);
   void EnableComponent(Component& c);
@@ -189,6 +197,8 @@ class World {
   std::uint64_t nextId_ = 0;
   double fixedAccumulator_ = 0;
   size_t pruneMark_ = 1024;
+  int stepDepth_ = 0;
+  bool replacingScenes_ = false;
   bool tearingDown_ = false;
 };
 

@@ -23,7 +23,8 @@ class TempDir {
 };
 
 // A world with the fixed clock and its own data folder, current for the object's lifetime
-// (or while it steps). The log is captured, not printed; set RACER_TEST_LOG=1 to print.
+// (or while it steps); when it closes, the newest test world still open becomes current,
+// whatever order they close in. The log is captured, not printed; set RACER_TEST_LOG=1 to print.
 class TestWorld {
  public:
   explicit TestWorld(engine::WorldConfig config = {});
@@ -46,8 +47,8 @@ class TestWorld {
  private:
   std::unique_ptr<TempDir> temp_;
   std::filesystem::path dataDir_;
+  void Open(engine::WorldConfig config);
   std::unique_ptr<engine::World> world_;
-  std::unique_ptr<engine::WorldScope> scope_;
 };
 
 // Steps several worlds in turn, one frame each, on this thread.
