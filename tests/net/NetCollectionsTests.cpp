@@ -33,6 +33,8 @@ TEST(NetCollections, ElementReadersAreSharedAndFixTheirStride) {
   EXPECT_EQ(static_cast<int>(bytes[20]), 1);
   EXPECT_EQ(rw.Read(bytes, 2).playerID, 7);
   EXPECT_EQ(rw.Read(bytes, 0).playerID, 0);
+  EXPECT_THROW((void)rw.Read(bytes, 3), std::out_of_range);  // one past the end
+  EXPECT_THROW(rw.Write(std::span(bytes).first(20), 2, Entry2{}), std::out_of_range);
 
   const auto& names = net::ElementReaderWriter<Name>::Instance();
   EXPECT_EQ(names.Hash(Name("Ann")), names.Hash(Name("Ann")));

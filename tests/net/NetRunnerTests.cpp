@@ -186,6 +186,53 @@ TEST_F(NetRunner, SpawnsDuringALoadWaitForIt) {
   EXPECT_FALSE(bad->IsValid());
 }
 
+TEST_F(NetRunner, ObjectsASceneLoadTookAreUnlinkedEverywhere) {
+  engine::WorldConfig config;
+  auto list = std::make_shared<engine::BuildList>();
+  list->push_back({0, "menu", [] {}});
+  list->push_back({1, "race", [] {}});
+  config.buildList = list;
+  Peer& host = s.AddPeer(config);
+  Peer& guest = s.AddPeer(config);
+  for (Peer* p : {&host, &guest}) p->w().LoadSceneNow(0);
+  s.JoinAll("room");
+  // No handle to the car's behaviours: their memory goes with the scene.
+  const auto sweptT = TemplateWith("t-swept", [](engine::GameObject& g) {
+    g.AddComponent<Roster>();
+    g.AddComponent<Car>();
+  });
+  auto* obj = host.Run([&] { return host.runner->Spawn(sweptT).get(); });
+  const auto id = obj->Id();
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(id); }));
+  auto kept = guest.runner->FindObject(id)->gameObject().GetComponent<Roster>();  // a static would keep it
+  auto op = host.Run([&] { return host.runner->LoadScene(1); });
+  ASSERT_TRUE(s.Until([&] { return op->IsDone() && !guest.runner->FindObject(id) && !host.runner->FindObject(id); }));
+  s.Step(10);
+  EXPECT_FALSE(kept->IsSpawned());
+  EXPECT_EQ(kept->Runner(), nullptr);
+  EXPECT_THROW((void)kept->players->Count(), net::InvalidOperationError);
+  EXPECT_THROW(kept->Say(Name("a"), Chat("b")), net::BehaviourNotInitializedError);
+}
+
+TEST(NetRunnerSweep, NothingReachesAnObjectWhoseEngineObjectWentAway) {
+  Sessions s;  // no latency: the call arrives in the frame after the object went
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  const auto rosterT = TemplateWith("t-gone", [](engine::GameObject& g) { g.AddComponent<Roster>(); });
+  auto roster = host.Run([&] { return host.runner->Spawn(rosterT)->gameObject().GetComponent<Roster>(); });
+  const auto id = roster->Object()->Id();
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(id); }));
+  auto proxy = On<Roster>(guest, id)->RefAs<Roster>();
+  guest.Run([&] { engine::Destroy(proxy->gameObject()); });
+  s.Step(1);
+  ASSERT_FALSE(proxy);
+  host.Run([&] { roster->Say(Name("h"), Chat("late")); });
+  s.Step(3);
+  EXPECT_TRUE(proxy->heard.empty());
+  EXPECT_EQ(guest.runner->FindObject(id), nullptr);
+}
+
 TEST_F(NetRunner, TransformsFollowTheirAuthority) {
   Peer& host = s.AddPeer();
   Peer& guest = s.AddPeer();
@@ -324,13 +371,41 @@ TEST(NetRunnerFailures, UnreachableServiceFailsTheStartAndTheRunnerStaysUsable) 
   auto regions = net::NetworkRunner::GetAvailableRegions();
   w.Frames(2);
   ASSERT_TRUE(regions.IsCompleted());
-  EXPECT_TRUE(regions.Result().empty());
-  EXPECT_TRUE(LogHas(w, "region list could not be fetched"));
+  EXPECT_TRUE(regions.IsFaulted());  // raised, not an empty list
+  EXPECT_THROW((void)regions.Result(), std::runtime_error);
 
   cloud.Use();
   auto again = runner->StartGame(net::StartGameArgs{});
   ASSERT_TRUE(w.Until([&] { return again.IsCompleted(); }, 100));
   EXPECT_TRUE(again.Result().Ok);
+}
+
+// Awaits the region list the way the session manager does.
+class RegionAsker : public engine::Component {
+ public:
+  std::vector<net::RegionInfo> regionList{{"old", 5}};
+  bool resumed = false;
+  engine::Routine Refresh() {
+    auto regions = co_await net::NetworkRunner::GetAvailableRegions();
+    resumed = true;
+    regionList = regions;
+  }
+};
+
+TEST(NetRunnerFailures, AFailedRegionFetchEndsTheAwaitingRoutineAndKeepsTheOldList) {
+  support::TestWorld w;
+  net::NetworkRunner::SetTransportFactory([](const net::AppSettings&) { return std::make_unique<Unreachable>(); });
+  engine::Ref<RegionAsker> asker;
+  {
+    engine::BuildScope scope;
+    asker = engine::CreateGameObject("menu")->AddComponent<RegionAsker>();
+  }
+  asker->StartCoroutine(asker->Refresh());
+  w.Frames(3);
+  EXPECT_FALSE(asker->resumed);
+  ASSERT_EQ(asker->regionList.size(), 1u);
+  EXPECT_EQ(asker->regionList[0].RegionCode, "old");
+  EXPECT_TRUE(LogHas(w, "The region list could not be fetched: no connection to the service"));
 }
 
 TEST(NetRunnerFailures, ALostConnectionShutsDownWithError) {

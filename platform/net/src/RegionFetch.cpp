@@ -1,4 +1,5 @@
 #include <memory>
+#include <stdexcept>
 
 #include "Registry.h"
 #include "engine/World.h"
@@ -35,8 +36,9 @@ struct RegionFetch {
         task.Complete(std::move(out));
         return true;
       } else if (e.kind == TransportEvent::Kind::Disconnected) {
-        engine::Debug::LogError("The region list could not be fetched: no connection to the service");
-        task.Complete({});
+        // Raised in the awaiting operation: an empty list would pass for "no regions".
+        task.Fail(std::make_exception_ptr(
+            std::runtime_error("The region list could not be fetched: no connection to the service")));
         return true;
       }
     }

@@ -231,9 +231,10 @@ void RunnerCore::FrameStart() {
     if (destroyOnShutdown_ && self_.IsAlive()) engine::Destroy(self_.gameObject());
     return;
   }
+  // Objects a scene load took go first, so nothing received is handed to them.
+  if (phase_ == Phase::Running) SweepDestroyed();
   Poll();
   if (phase_ != Phase::Running) return;
-  SweepDestroyed();
   if (loading_ && engineLoad_ && engineLoad_->isDone()) {
     loading_ = false;
     engineLoad_.reset();

@@ -62,6 +62,9 @@ class RunnerCore {
   struct Entry {
     engine::Ref<NetworkObject> ref;
     NetworkObject* obj = nullptr;
+    // Keeps the behaviours' memory while the entry lives: a scene load may free them
+    // before the sweep unlinks them.
+    std::vector<engine::Ref<NetworkBehaviour>> behaviours;
     std::vector<int> propertyOf;  // word -> index into props (-1: none)
     std::vector<PropertyBase*> props;
     bool spawnPending = false;  // the spawn goes out at the next flush, with the state then

@@ -28,6 +28,7 @@ bool RunnerCore::Prepare(NetworkObject& obj, NetworkId id, const std::string& te
   auto behaviours = obj.gameObject().GetComponentsInChildren<NetworkBehaviour>(true);
   if (behaviours.size() > limits::kMaxBehaviours) return false;
   obj.behaviours_.clear();
+  entry.behaviours.assign(behaviours.begin(), behaviours.end());
   std::uint32_t total = 0;
   for (auto& b : behaviours) {
     b->index_ = static_cast<std::uint16_t>(obj.behaviours_.size());
@@ -319,6 +320,7 @@ void RunnerCore::LocalDespawn(NetworkObject& obj, bool hasState) {
     if (b->object_) Guarded("state copy", [&] { b->CopyStateToBackingFields(); });
   for (NetworkBehaviour* b : obj.behaviours_) b->object_ = nullptr;
   obj.spawned_ = false;
+  obj.runner_ = nullptr;  // a kept handle must not reach a runner that may be gone
   objects_.erase(id);
   std::erase(order_, id);
   for (auto pit = playerObjects.begin(); pit != playerObjects.end();)
@@ -335,6 +337,7 @@ void RunnerCore::SweepDestroyed() {
     if (o.HasStateAuthority() && !e->spawnPending) SendMsg(proto::Despawn{id});
     for (NetworkBehaviour* b : o.behaviours_) b->object_ = nullptr;
     o.spawned_ = false;
+    o.runner_ = nullptr;
     objects_.erase(id);
     std::erase(order_, id);
   }
@@ -349,6 +352,7 @@ void RunnerCore::DestroyAll() {
     } else {
       for (NetworkBehaviour* b : e->obj->behaviours_) b->object_ = nullptr;
       e->obj->spawned_ = false;
+      e->obj->runner_ = nullptr;
       objects_.erase(id);
       std::erase(order_, id);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <stdexcept>
 
 #include "net/NetForm.h"
 
@@ -24,15 +25,13 @@ class ElementReaderWriter {
   // Element `index` of a packed array of elements.
   T Read(std::span<const std::byte> data, std::uint32_t index) const {
     std::uint32_t w[NetForm<T>::kWords];
-    std::memcpy(w, data.subspan(static_cast<size_t>(index) * ElementByteStride(), ElementByteStride()).data(),
-                ElementByteStride());
+    std::memcpy(w, data.data() + At(data.size(), index), ElementByteStride());
     return NetForm<T>::Read(w);
   }
   void Write(std::span<std::byte> data, std::uint32_t index, const T& value) const {
     std::uint32_t w[NetForm<T>::kWords];
     NetForm<T>::Write(value, w);
-    std::memcpy(data.subspan(static_cast<size_t>(index) * ElementByteStride(), ElementByteStride()).data(), w,
-                ElementByteStride());
+    std::memcpy(data.data() + At(data.size(), index), w, ElementByteStride());
   }
   // Word-level access used by the collections.
   T ReadWords(const std::uint32_t* at) const { return NetForm<T>::Read(at); }
@@ -57,6 +56,12 @@ class ElementReaderWriter {
 
  private:
   ElementReaderWriter() = default;
+  // Byte offset of element `index`; an element past the end is refused, not read.
+  static size_t At(size_t bytes, std::uint32_t index) {
+    const size_t at = static_cast<size_t>(index) * ElementByteStride();
+    if (at + ElementByteStride() > bytes) throw std::out_of_range("element index outside the data");
+    return at;
+  }
 };
 
 }  // namespace net

@@ -24,7 +24,7 @@ class TickTimer {
   constexpr bool IsRunning() const { return target_ != 0; }
   constexpr std::int32_t TargetTick() const { return target_; }
   bool Expired(const NetworkRunner& runner) const;
-  // True while running and not yet expired.
+  // True when not running, or running and expired.
   bool ExpiredOrNotRunning(const NetworkRunner& runner) const { return !IsRunning() || Expired(runner); }
   // Seconds left (0 once expired); none when the timer is not running.
   std::optional<float> RemainingTime(const NetworkRunner& runner) const;
