@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -108,7 +109,9 @@ TEST_F(UiCapture, SizeMultipleBelowOneTakesTheScreenSize) {
 }
 
 TEST_F(UiCapture, OnlyBareFileNamesAreWritten) {
-  for (const char* name : {"", ".", "..", "../escape.jpeg", "sub/shot.jpeg", "/tmp/abs.jpeg", "back\\slash.jpeg"}) {
+  const std::string names[] = {"",          ".", "..", "../escape.jpeg", "sub/shot.jpeg", "/tmp/abs.jpeg",
+                               "back\\slash.jpeg", std::string("shot\0.jpeg", 10)};
+  for (const auto& name : names) {
     SCOPED_TRACE(name);
     world->log().Clear();
     ui::ScreenCapture::CaptureScreenshot(name, 1);
@@ -118,6 +121,32 @@ TEST_F(UiCapture, OnlyBareFileNamesAreWritten) {
   world.Frames(2);
   EXPECT_FALSE(fs::exists(world.dataDir().parent_path() / "escape.jpeg"));
   EXPECT_FALSE(fs::exists("/tmp/abs.jpeg"));
+  EXPECT_FALSE(fs::exists(world.dataDir() / "shot"));
+}
+
+TEST_F(UiCapture, AFileThatCannotBePlacedIsAnErrorAndLeavesNoTemporary) {
+  fs::create_directories(world.dataDir() / "taken.jpeg" / "inside");
+  ui::ScreenCapture::CaptureScreenshot("taken.jpeg", 1);
+  world.Frames(2);
+  EXPECT_EQ(ui::ScreenCapture::pendingCount(), 0);
+  EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(fs::is_directory(world.dataDir() / "taken.jpeg"));
+  EXPECT_FALSE(HasTemporaryFiles(world.dataDir()));
+}
+
+TEST_F(UiCapture, CapturesOfOneFrameAreAllWrittenAtTheirSizes) {
+  ui::MakePanel("Result", nullptr, {8, 8, 32, 16}, engine::Color{1, 0, 0, 1});
+  const std::pair<const char*, int> shots[] = {{"a.jpeg", 2}, {"b.jpeg", 1}, {"c.jpeg", 2}};
+  for (const auto& [name, size] : shots) ui::ScreenCapture::CaptureScreenshot(name, size);
+  world.Frames(2);
+  EXPECT_EQ(ReadJpegSize(world.dataDir() / "a.jpeg"), (JpegSize{128, 72}));
+  EXPECT_EQ(ReadJpegSize(world.dataDir() / "b.jpeg"), (JpegSize{64, 36}));
+  EXPECT_EQ(ReadJpegSize(world.dataDir() / "c.jpeg"), (JpegSize{128, 72}));
+  const auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+  };
+  EXPECT_EQ(bytes(world.dataDir() / "a.jpeg"), bytes(world.dataDir() / "c.jpeg"));
 }
 
 class UiRenderer : public ::testing::Test {
@@ -150,6 +179,14 @@ TEST_F(UiRenderer, DrawsVisiblePanelsInTheirRectsAndColours) {
   ExpectColour(frame, 5, 5, ui::SoftwareRenderer::kBackground);
   ExpectColour(frame, 90, 10, ui::SoftwareRenderer::kBackground);
   ExpectColour(frame, 2, 62, kBlue);
+}
+
+TEST_F(UiRenderer, RectsBeyondThePixelRangeAreClipped) {
+  ui::MakePanel("Backdrop", nullptr, {-1e10f, -1e10f, 3e10f, 3e10f}, kRed);
+  ui::MakePanel("Broken", nullptr, {NAN, 0, 10, NAN}, kBlue);
+  const ui::Frame frame = ui::SoftwareRenderer::Render(1);
+  ExpectColour(frame, 0, 0, kRed);
+  ExpectColour(frame, 63, 35, kRed);
 }
 
 TEST_F(UiRenderer, TextIsDrawnAsBlocksInItsRunColours) {

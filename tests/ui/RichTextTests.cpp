@@ -41,12 +41,14 @@ TEST(UiRichText, ShownCharacters) {
       {"<#12345>short</color>", "<#12345>short"},
       {"a < b > c", "a < b > c"},
       {"&lt;b&gt; &amp; &copy;", "<b> & &copy;"},
+      {"<<b>x</b>", "<x"},  // only the '<' next to a tag opens it
   };
   for (const auto& c : cases) EXPECT_EQ(RichText::Strip(c.markup), c.shown) << c.markup;
 }
 
 TEST(UiRichText, EscapedTextShowsAsTyped) {
-  const char* inputs[] = {"<color=red>", "</color>", "<#FF0000>evil</color>", "&lt;", "&amp;amp;", "<b>x", "", "a<b>c&d"};
+  const char* inputs[] = {"<color=red>", "</color>", "<#FF0000>evil</color>", "&lt;", "&amp;amp;",
+                          "<b>x",        "",         "a<b>c&d",               "b>",   "&gt;>"};
   for (const char* s : inputs) EXPECT_EQ(RichText::Strip(RichText::Escape(s)), s) << s;
 }
 
@@ -55,6 +57,11 @@ TEST(UiRichText, EscapedNameCannotLeaveItsColour) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], (TextRun{" </color><#FF0000>Eve :  ", kChatGreen}));
   EXPECT_EQ(runs[1], (TextRun{" <color=red>hi\n", kWhite}));
+}
+
+TEST(UiRichText, EscapedTextCannotCloseABracketLeftOpen) {
+  const auto runs = RichText::Parse("Lap <" + RichText::Escape("b>Eve"), kWhite);
+  EXPECT_EQ(runs, (std::vector<TextRun>{{"Lap <b>Eve", kWhite}}));
 }
 
 TEST(UiRichText, LabelShowsTagsLiterallyWithRichTextOff) {

@@ -90,6 +90,19 @@ TEST_F(SharesheetShare, FailsAndSharesNothingUnlessEveryFileCopies) {
   }
 }
 
+TEST_F(SharesheetShare, AFailedShareKeepsWhatWasSharedBefore) {
+  ShareSheet::SetShareFolder(folder);
+  fs::create_directories(folder / "b.jpeg" / "inside");  // in the way of the second file
+  std::ofstream(folder / "a.jpeg") << "earlier";
+  Share({MakeFile("a.jpeg", "new").string(), MakeFile("b.jpeg", "x").string()});
+  EXPECT_EQ(result, false);
+  EXPECT_EQ(Read(folder / "a.jpeg"), "earlier");
+  EXPECT_TRUE(fs::is_directory(folder / "b.jpeg"));
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left.size(), 2u);
+}
+
 TEST_F(SharesheetShare, EachWorldHasItsOwnShareFolder) {
   ShareSheet::SetShareFolder(folder);
   support::TestWorld other;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -43,6 +45,24 @@ TEST_F(UiWidgets, ClickListenersRunInOrderAdded) {
   EXPECT_TRUE(screen.button->Click());
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(screen.button->IsSelected());
+}
+
+TEST_F(UiWidgets, ListenersChangedDuringAClickTakeEffectFromTheNext) {
+  std::vector<int> calls;
+  auto& click = screen.button->onClick;
+  engine::Event<>::Token third = 0;
+  bool changed = false;
+  click.Add([&] {
+    calls.push_back(1);
+    if (std::exchange(changed, true)) return;
+    click.Remove(third);
+    click.Add([&] { calls.push_back(4); });
+  });
+  click.Add([&] { calls.push_back(2); });
+  third = click.Add([&] { calls.push_back(3); });
+  screen.button->Click();
+  screen.button->Click();
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 2, 4}));
 }
 
 // Every way a control can be out of reach of the pointer, for every kind of control.
@@ -103,12 +123,20 @@ TEST_F(UiWidgets, ToggleReportsOnlyRealChanges) {
 }
 
 TEST_F(UiWidgets, SliderClampsIntoItsRange) {
+  constexpr float kBig = std::numeric_limits<float>::max();
   struct Case {
-    float min, max, set, expected;
+    float min, max, set, expected, position;
   };
   const Case cases[] = {
-      {0, 1, 0.25f, 0.25f}, {0, 1, -3, 0}, {0, 1, 7, 1}, {0, 1, NAN, 0.5f},
-      {-5, 5, -6, -5},      {2, 8, 0.5f, 2}, {0, 100, 150, 100},
+      {0, 1, 0.25f, 0.25f, 0.25f}, {0, 1, -3, 0, 0}, {0, 1, 7, 1, 1}, {0, 1, NAN, 0.5f, 0.5f},
+      {-5, 5, -6, -5, 0},          {2, 8, 0.5f, 2, 0}, {0, 100, 150, 100, 1},
+      {0, 1, INFINITY, 1, 1},      {0, 1, -INFINITY, 0, 0},
+      {1, 0, 0.25f, 0.25f, 0.75f},  // reversed range
+      {3, 3, 9, 3, 0},
+      {-INFINITY, INFINITY, 7, 1, 1},  // an endless range is ignored
+      {0, NAN, 7, 1, 1},
+      {-kBig, kBig, kBig, kBig, 1},  // the span overflows a float
+      {-kBig, kBig, 0, 0, 0.5f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << "] set " << c.set);
@@ -117,6 +145,7 @@ TEST_F(UiWidgets, SliderClampsIntoItsRange) {
     screen.slider->SetRange(c.min, c.max);
     screen.slider->SetValue(c.set);
     EXPECT_FLOAT_EQ(screen.slider->value(), c.expected);
+    EXPECT_FLOAT_EQ(screen.slider->normalizedValue(), c.position);
   }
 }
 
@@ -173,6 +202,29 @@ TEST_F(UiWidgets, OneSelectedControlAtATime) {
   engine::Destroy(screen.toggle->gameObject());
   world.Frames(1);
   EXPECT_FALSE(ui::EventSystem::currentSelected());
+}
+
+// Every way a selected control can leave the screen: the selection goes with it at once,
+// and the control can neither take input nor take the selection back.
+TEST_F(UiWidgets, SelectionGoesWithItsControl) {
+  const std::pair<const char*, std::function<void(Screen&)>> ways[] = {
+      {"panel inactive", [](Screen& s) { s.panel->SetActive(false); }},
+      {"object inactive", [](Screen& s) { s.button->gameObject().SetActive(false); }},
+      {"component disabled", [](Screen& s) { s.button->SetEnabled(false); }},
+      {"destroyed this frame", [](Screen& s) { engine::Destroy(s.button->gameObject()); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    support::TestWorld fresh;
+    Screen s;
+    s.button->Select();
+    ASSERT_TRUE(s.button->IsSelected());
+    leave(s);
+    EXPECT_FALSE(ui::EventSystem::currentSelected());
+    EXPECT_FALSE(s.button->Click());
+    s.button->Select();
+    EXPECT_FALSE(ui::EventSystem::currentSelected());
+  }
 }
 
 struct Menu : engine::Component {

@@ -18,21 +18,18 @@ bool Fail(const std::string& why) {
   return false;
 }
 
-// Copies under a temporary name first, so a shared file that exists is whole.
-bool CopyOne(const fs::path& source, const fs::path& target) {
-  fs::path temp = target;
-  temp += ".part";
-  std::error_code ec;
-  fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Fail("cannot copy " + source.string() + ": " + ec.message());
-  }
-  return true;
+struct Staged {
+  fs::path temp;
+  fs::path target;
+};
+
+void Discard(const std::vector<Staged>& staged) {
+  std::error_code ignored;
+  for (const auto& s : staged) fs::remove(s.temp, ignored);
 }
 
+// Every file is copied under a temporary name before any is renamed into place, so a failed
+// copy leaves the folder (and files shared earlier under the same names) as it was.
 bool CopyAll(const std::vector<std::string>& paths, const fs::path& folder) {
   if (folder.empty()) return Fail("sharing is not supported on this platform");
   if (paths.empty()) return Fail("nothing to share");
@@ -44,16 +41,30 @@ bool CopyAll(const std::vector<std::string>& paths, const fs::path& folder) {
     const fs::path source(p);
     if (!fs::is_regular_file(source, ec)) return Fail("not a file: " + p);
     if (!names.insert(source.filename()).second) return Fail("two files named " + source.filename().string());
+    // Checked now: a rename onto it would fail after other files were already replaced.
+    if (fs::is_directory(folder / source.filename(), ec))
+      return Fail("a folder is in the way: " + source.filename().string());
   }
-  std::vector<fs::path> copied;
+  std::vector<Staged> staged;
   for (const auto& p : paths) {
-    const fs::path source(p);
-    const fs::path target = folder / source.filename();
-    if (!CopyOne(source, target)) {
-      for (const auto& done : copied) fs::remove(done, ec);  // all or nothing
-      return false;
+    const fs::path target = folder / fs::path(p).filename();
+    fs::path temp = target;
+    temp += ".part";
+    staged.push_back({temp, target});
+    fs::copy_file(p, temp, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      Discard(staged);
+      return Fail("cannot copy " + p + ": " + ec.message());
     }
-    copied.push_back(target);
+  }
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    fs::rename(staged[i].temp, staged[i].target, ec);
+    if (ec) {
+      const std::string why = ec.message();
+      Discard(staged);
+      for (std::size_t k = 0; k < i; ++k) fs::remove(staged[k].target, ec);  // all or nothing
+      return Fail("cannot place " + staged[i].target.string() + ": " + why);
+    }
   }
   return true;
 }

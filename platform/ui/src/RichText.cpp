@@ -106,13 +106,12 @@ std::vector<TextRun> Parse(std::string_view markup, engine::Color baseColor) {
   for (std::size_t i = 0; i < markup.size();) {
     const char c = markup[i];
     if (c == '<') {
-      const std::size_t close = markup.find('>', i + 1);
-      if (close != std::string_view::npos) {
-        const std::string_view tag = markup.substr(i + 1, close - i - 1);
-        if (tag.find('<') == std::string_view::npos && ApplyTag(tag, style)) {
-          i = close + 1;
-          continue;
-        }
+      // Stopping at the next '<' too keeps the scan linear on text full of '<'.
+      const std::size_t close = markup.find_first_of("<>", i + 1);
+      if (close != std::string_view::npos && markup[close] == '>' &&
+          ApplyTag(markup.substr(i + 1, close - i - 1), style)) {
+        i = close + 1;
+        continue;
       }
     } else if (c == '&') {
       bool matched = false;
@@ -141,8 +140,10 @@ std::string Escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
+    // '>' too: it could close a '<' that the surrounding markup left open.
     if (c == '&') out += "&amp;";
     else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
     else out += c;
   }
   return out;

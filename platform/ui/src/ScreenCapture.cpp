@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <map>
+#include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,7 +25,9 @@ constexpr int kMaxSuperSize = 8;
 struct Request {
   fs::path target;
   int superSize = 1;
-  std::optional<Frame> frame;  // drawn at the end of the request's frame, written a frame later
+  // Drawn at the end of the request's frame, written a frame later. Requests of one frame
+  // and size share one picture, so many captures in a frame cost one frame's pixels.
+  std::shared_ptr<const Frame> frame;
 };
 
 struct CaptureState {
@@ -35,7 +39,9 @@ struct CaptureState {
 const engine::WorldStatic<CaptureState> kState;
 
 bool IsBareName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return false;
+  // A NUL would cut the name short when the file is opened: another file would be written.
+  constexpr std::string_view kSeparators("/\\\0", 3);
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(kSeparators) != std::string::npos) return false;
   return fs::path(name).filename() == fs::path(name);
 }
 
@@ -54,8 +60,12 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
+  if (ec) {
+    std::error_code ignored;  // the rename's error must survive the clean-up
+    fs::remove(temp, ignored);
+    return false;
+  }
+  return true;
 }
 
 void Write(CaptureState& state, const Request& request) {
@@ -67,11 +77,15 @@ void Write(CaptureState& state, const Request& request) {
 void RunEndOfFrame() {
   auto& state = kState.Get();
   // Requests drawn in an earlier frame are written now; new ones are drawn now.
-  std::vector<Request> due;
-  for (auto& request : state.pending)
-    if (request.frame) due.push_back(std::move(request));
-  std::erase_if(state.pending, [](const Request& r) { return r.frame.has_value(); });
-  for (auto& request : state.pending) request.frame = SoftwareRenderer::Render(request.superSize);
+  std::vector<Request> due, fresh;
+  for (auto& request : state.pending) (request.frame ? due : fresh).push_back(std::move(request));
+  state.pending = std::move(fresh);
+  std::map<int, std::shared_ptr<const Frame>> drawn;
+  for (auto& request : state.pending) {
+    auto& frame = drawn[request.superSize];
+    if (!frame) frame = std::make_shared<const Frame>(SoftwareRenderer::Render(request.superSize));
+    request.frame = frame;
+  }
   for (const auto& request : due) Write(state, request);
 }
 
@@ -88,8 +102,9 @@ void ScreenCapture::CaptureScreenshot(const std::string& fileName, int superSize
     superSize = kMaxSuperSize;
   }
   auto& state = kState.Get();
-  if (state.systemId == 0) state.systemId = engine::World::Current().AddSystem(engine::FramePhase::EndOfFrame, RunEndOfFrame);
-  state.pending.push_back({engine::Application::persistentDataPath() / fileName, std::max(1, superSize), std::nullopt});
+  if (state.systemId == 0)
+    state.systemId = engine::World::Current().AddSystem(engine::FramePhase::EndOfFrame, RunEndOfFrame);
+  state.pending.push_back({engine::Application::persistentDataPath() / fileName, std::max(1, superSize), nullptr});
 }
 
 int ScreenCapture::pendingCount() { return static_cast<int>(kState.Get().pending.size()); }

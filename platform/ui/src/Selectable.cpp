@@ -25,12 +25,21 @@ bool Selectable::IsInteractable() const {
   return interactable && GroupsAllow(gameObject(), &CanvasGroup::interactable);
 }
 
+bool Selectable::Present() const { return IsAlive() && !IsDestroyPending() && isActiveAndEnabled(); }
+
 bool Selectable::CanReceiveInput() const {
-  return IsAlive() && isActiveAndEnabled() && IsInteractable() &&
-         GroupsAllow(gameObject(), &CanvasGroup::blocksRaycasts);
+  return Present() && IsInteractable() && GroupsAllow(gameObject(), &CanvasGroup::blocksRaycasts);
 }
 
-void Selectable::Select() { EventSystem::SetSelected(RefAs<Selectable>()); }
+void Selectable::Select() {
+  if (Present()) EventSystem::SetSelected(RefAs<Selectable>());
+}
+
+void Selectable::OnDisable() {
+  // The control's own world: hooks may run while another world is current.
+  auto& selected = world().Static<engine::Ref<Selectable>>(&kSelected);
+  if (selected.get() == this) selected.reset();
+}
 
 bool Selectable::IsSelected() const {
   const auto current = EventSystem::currentSelected();
@@ -39,7 +48,7 @@ bool Selectable::IsSelected() const {
 
 engine::Ref<Selectable> EventSystem::currentSelected() {
   const auto& selected = kSelected.Get();
-  return selected ? selected : engine::Ref<Selectable>{};
+  return selected && selected->Present() ? selected : engine::Ref<Selectable>{};
 }
 
 void EventSystem::SetSelected(engine::Ref<Selectable> control) { kSelected.Set(std::move(control)); }

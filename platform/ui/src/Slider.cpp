@@ -22,15 +22,18 @@ void Slider::SetValueWithoutNotify(float v) {
 }
 
 void Slider::SetRange(float minValue, float maxValue) {
-  if (std::isnan(minValue) || std::isnan(maxValue)) return;
+  // An endless range would let the value itself become infinite.
+  if (!std::isfinite(minValue) || !std::isfinite(maxValue)) return;
   min_ = minValue;
   max_ = maxValue;
   SetValue(value_);
 }
 
 float Slider::normalizedValue() const {
-  const float span = max_ - min_;
-  return span == 0 ? 0.0f : std::clamp((value_ - min_) / span, 0.0f, 1.0f);
+  // In double: the span of two finite floats can overflow a float.
+  const double span = static_cast<double>(max_) - min_;
+  if (span == 0) return 0.0f;
+  return static_cast<float>(std::clamp((static_cast<double>(value_) - min_) / span, 0.0, 1.0));
 }
 
 bool Slider::DragTo(float v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include "engine/Application.h"
@@ -22,6 +23,13 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std:
 
 engine::Color Tint(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// A coordinate as a pixel index in [0, limit]: content rectangles may hold any float, and
+// casting one beyond int (or NaN) is undefined.
+int ToPixel(float v, int limit) {
+  if (!(v > 0)) return 0;
+  return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
+}
+
 class Canvas {
  public:
   Canvas(Frame& frame, float scale) : frame_(frame), scale_(scale) {}
@@ -30,10 +38,10 @@ class Canvas {
   void Fill(engine::Rect r, engine::Color c, float alpha) {
     const float a = std::clamp(c.a * alpha, 0.0f, 1.0f);
     if (a <= 0) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(r.x * scale_)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(r.y * scale_)));
-    const int x1 = std::min(frame_.width, static_cast<int>(std::ceil((r.x + r.width) * scale_)));
-    const int y1 = std::min(frame_.height, static_cast<int>(std::ceil((r.y + r.height) * scale_)));
+    const int x0 = ToPixel(std::floor(r.x * scale_), frame_.width);
+    const int y0 = ToPixel(std::floor(r.y * scale_), frame_.height);
+    const int x1 = ToPixel(std::ceil((r.x + r.width) * scale_), frame_.width);
+    const int y1 = ToPixel(std::ceil((r.y + r.height) * scale_), frame_.height);
     const float src[3] = {c.r, c.g, c.b};
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
@@ -47,7 +55,7 @@ class Canvas {
   void Write(engine::Rect r, const std::vector<TextRun>& runs, int fontSize, TextAlign align, float alpha) {
     const float cellW = std::max(1.0f, fontSize * 0.6f);
     const float cellH = std::max(1.0f, fontSize * 1.2f);
-    const int perLine = std::max(1, static_cast<int>(r.width / cellW));
+    const int perLine = std::max(1, ToPixel(r.width / cellW, std::numeric_limits<int>::max()));
     struct Glyph {
       engine::Color color;
       bool blank;

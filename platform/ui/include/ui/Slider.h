@@ -17,7 +17,8 @@ class Slider : public Selectable {
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }
-  // Sets the range and clamps the value into it (notifying when that changes it).
+  // Sets the range and clamps the value into it (notifying when that changes it). A bound
+  // that is not finite is ignored.
   void SetRange(float minValue, float maxValue);
   // Position of the value in the range, 0 to 1.
   float normalizedValue() const;
