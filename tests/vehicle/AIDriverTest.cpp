@@ -159,4 +159,74 @@ TEST_F(VehicleAI, FindsTheScenesWaypointContainer) {
   EXPECT_EQ(racers[0].ai->waypointsContainer, objects.container);
 }
 
+TEST_F(VehicleAI, LetsGoOfTheCarWhenTheTrackGoes) {
+  SetUpRace("City", 1);
+  Car& car = racers[0].car;
+  world.Seconds(3);
+  ASSERT_GT(car.controller->ownInput().throttleInput, 0.0f);
+  objects.container->waypoints.resize(1);
+  world.Frames(1);
+  EXPECT_EQ(car.controller->ownInput(), vehicle::CarInput{});
+  const float before = car.controller->speed();
+  world.Seconds(1);
+  EXPECT_LT(car.controller->speed(), before);  // coasting, not driving blind
+
+  engine::Destroy(*objects.container);
+  car.controller->SetInput({1, 0, 0, 0, 0, 0});
+  world.Frames(2);
+  EXPECT_EQ(car.controller->ownInput(), vehicle::CarInput{});
+}
+
+// Hand-made containers at the edges of what a track can be. The driver must never move on
+// from a waypoint that the race's per-frame test has not counted, nor break down.
+struct SmallTrack {
+  const char* name;
+  std::vector<Vec3> points;
+  bool drives;
+};
+
+class VehicleAISmallTrack : public ::testing::TestWithParam<SmallTrack> {};
+
+TEST_P(VehicleAISmallTrack, NeverOutrunsTheRaceCount) {
+  support::TestWorld world;
+  engine::Ref<vehicle::WaypointsContainer> container;
+  {
+    engine::BuildScope build;
+    auto root = engine::CreateGameObject("Waypoints");
+    container = root->AddComponent<vehicle::WaypointsContainer>();
+    for (const Vec3& p : GetParam().points) {
+      auto go = engine::CreateGameObject("Waypoint", &root->transform());
+      go->transform().SetPosition(p);
+      container->waypoints.push_back(go->AddComponent<vehicle::Waypoint>());
+    }
+  }
+  Car car = MakeCar({-20, 0, -20});
+  world.Frames(1);
+  auto ai = MakeAI(car);
+  Progress race;
+  int driverMoves = 0;
+  for (int frame = 0; frame < 90 * 60; ++frame) {
+    const int target = ai->currentWaypoint;
+    world.Frames(1);
+    if (container->Count() > 0) race.Sample(*container, car.position());
+    if (ai->currentWaypoint != target) ++driverMoves;
+    ASSERT_LE(driverMoves, race.reached) << "frame " << frame;
+    ASSERT_TRUE(std::isfinite(car.position().x) && std::isfinite(car.position().z)) << "frame " << frame;
+  }
+  if (GetParam().drives)
+    EXPECT_GE(race.reached, 2 * container->Count());
+  else
+    EXPECT_LT(Vec3::Distance(car.position(), {-20, 0, -20}), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VehicleAISmallTrack,
+    ::testing::Values(SmallTrack{"Empty", {}, false}, SmallTrack{"One", {{0, 0, 60}}, false},
+                      SmallTrack{"Two", {{0, 0, 60}, {0, 0, -60}}, true},
+                      SmallTrack{"Coincident",
+                                 {{0, 0, 60}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {60, 0, 0}, {0, 0, 0}},
+                                 true},
+                      SmallTrack{"AllInOnePlace", {{0, 0, 60}, {0, 0, 60}, {0, 0, 60}}, true}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace

@@ -257,4 +257,81 @@ TEST_F(VehicleCar, MalformedOverrideInputIsCleaned) {
   EXPECT_LE(car.controller->speed(), car.controller->topSpeed() * car.controller->nitrousBoostSpeed);
 }
 
+TEST_F(VehicleCar, ReadableInputsAreFiniteAndInRange) {
+  // What the car reports is what the network and the sounds pass on.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const CarInput malformed{7, nan, -3, 2, -1, std::numeric_limits<float>::infinity()};
+  const CarInput cleaned{1, 0, -1, 1, 0, 0};
+  Car car = MakeCar({0, 0, 0});
+  car.controller->SetInput(malformed);
+  EXPECT_EQ(car.controller->inputs(), cleaned);
+  car.controller->SetInput({});
+  car.controller->OverrideInput(malformed);
+  EXPECT_EQ(car.controller->inputs(), cleaned);
+  EXPECT_FLOAT_EQ(car.controller->throttleInput(), 1.0f);
+  EXPECT_FLOAT_EQ(car.controller->brakeInput(), 0.0f);
+  EXPECT_FLOAT_EQ(car.controller->steerInput(), -1.0f);
+  EXPECT_FLOAT_EQ(car.controller->handbrakeInput(), 0.0f);
+  EXPECT_FLOAT_EQ(car.controller->boostInput(), 0.0f);
+}
+
+TEST_F(VehicleCar, NonFiniteVelocityIsDropped) {
+  Car car = MakeCar({0, 0, 0});
+  car.controller->SetInput(Throttle(1));
+  world.Frames(30);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    car.body->SetVelocity({bad, 0, bad});
+    world.Frames(1);
+    ASSERT_TRUE(std::isfinite(car.position().x) && std::isfinite(car.position().z)) << bad;
+    EXPECT_FLOAT_EQ(car.controller->impactSpeed(), 0.0f);
+    world.Seconds(1);
+    EXPECT_GT(car.controller->speed(), 10.0f) << "drives on after " << bad;
+  }
+}
+
+TEST_F(VehicleCar, NitrousStaysWithinZeroToHundred) {
+  // Rates are editor values; wrong-signed ones must not push the tank out of its range.
+  const struct {
+    float drain, refill;
+  } rates[] = {{-20, 4}, {20, -4}, {-20, -4}};
+  float x = 0;
+  for (const auto& r : rates) {
+    Car car = MakeCar({x += 50, 0, 0});
+    car.controller->nitrousDrain = r.drain;
+    car.controller->nitrousRefill = r.refill;
+    for (const CarInput& in : {CarInput{1, 0, 0, 0, 0, 1}, Throttle(1)}) {
+      car.controller->SetInput(in);
+      for (int i = 0; i < 120; ++i) {
+        world.Frames(1);
+        ASSERT_GE(car.controller->nitrous(), 0.0f) << r.drain << " " << r.refill;
+        ASSERT_LE(car.controller->nitrous(), 100.0f) << r.drain << " " << r.refill;
+      }
+    }
+  }
+}
+
+// A world stepped coarser than usual: the model must not plan more than the physics can
+// move in one step, or the cut-back reads as a collision.
+class VehicleCarCoarseStep : public ::testing::TestWithParam<float> {};
+
+TEST_P(VehicleCarCoarseStep, OpenRoadGivesNoImpacts) {
+  engine::WorldConfig config;
+  config.fixedStep = GetParam();
+  support::TestWorld world(config);
+  Car car = MakeCar({0, 0, 0});
+  car.controller->gears.back().maxSpeed = 400;
+  car.controller->SetInput({1, 0, 0, 0, 0, 1});
+  world.Frames(1);
+  float hardest = 0;
+  for (int i = 0; i < static_cast<int>(20 / GetParam()); ++i) {
+    world.Frames(1);
+    hardest = std::max(hardest, car.controller->impactSpeed());
+  }
+  EXPECT_LT(hardest, 0.5f);
+  EXPECT_GT(car.controller->speed(), 0.0f);
+  EXPECT_LE(car.controller->speed(), 400 * car.controller->nitrousBoostSpeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, VehicleCarCoarseStep, ::testing::Values(1.0f / 60, 1.0f / 20, 0.25f, 0.5f));
+
 }  // namespace

@@ -155,6 +155,7 @@ struct BadAsset {
   const char* name;
   const char* field;
   engine::Json value;
+  const char* mentions;  // the error says what is wrong
 };
 
 class VehicleTrackAsset : public ::testing::TestWithParam<BadAsset> {};
@@ -171,17 +172,28 @@ TEST_P(VehicleTrackAsset, RefusedWithItsName) {
     FAIL() << "accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("City"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VehicleTrackAsset,
-    ::testing::Values(BadAsset{"MissingWidth", "width", nullptr},
-                      BadAsset{"SmallRadius", "waypointRadius", 3.5},
-                      BadAsset{"RadiusOverlaps", "waypointSpacing", 10},
-                      BadAsset{"FewPoints", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50]]")},
-                      BadAsset{"PointNotPair", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50],[7]]")},
-                      BadAsset{"WrongType", "gridSlots", "ten"}),
+    ::testing::Values(BadAsset{"MissingWidth", "width", nullptr, "width"},
+                      BadAsset{"SmallRadius", "waypointRadius", 3.5, "waypointRadius"},
+                      BadAsset{"RadiusOverlaps", "waypointSpacing", 10, "waypointSpacing"},
+                      BadAsset{"FewPoints", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50]]"), "control points"},
+                      BadAsset{"PointNotPair", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50],[7]]"), "control point"},
+                      BadAsset{"WrongType", "gridSlots", "ten", "gridSlots"},
+                      BadAsset{"PointsNotAList", "controlPoints", 7, "controlPoints"},
+                      BadAsset{"InfiniteWidth", "width", 1e39, "width"},
+                      BadAsset{"FarPoint", "controlPoints", engine::Json::parse("[[0,0],[0,1e30],[50,50],[50,0]]"),
+                               "control point"},
+                      BadAsset{"FractionalSlots", "gridSlots", 2.7, "gridSlots"},
+                      BadAsset{"GridWrapsRound", "gridSlots", 100000, "gridSlots"},
+                      BadAsset{"CourseTooShort", "controlPoints", engine::Json::parse("[[0,0],[10,0],[10,10],[0,10]]"),
+                               "closer than twice the radius"},
+                      BadAsset{"CourseDoublesBack", "controlPoints", engine::Json::parse("[[0,0],[0,100],[0,0.5],[0,300]]"),
+                               "closer than twice the radius"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VehicleTracks, MissingAssetNamesThePath) {

@@ -21,6 +21,7 @@ constexpr float kWallThickness = 1;
 constexpr float kWallOverlap = 1;       // m added to each section so that bends leave no gaps
 constexpr float kLineDepth = 2;
 constexpr float kMinRadius = 4;
+constexpr double kMaxExtent = 100000;   // m (or km/h): the largest number an asset may hold
 
 Vec3 RightOf(Vec3 forward) { return Vec3{forward.z, 0, -forward.x}.Normalized(); }
 
@@ -66,21 +67,46 @@ class Path {
   std::vector<float> at_;
 };
 
-template <class T>
-T Field(const engine::Json& j, const char* key) {
-  if (!j.contains(key)) throw std::runtime_error(std::string("missing \"") + key + "\"");
-  return j.at(key).get<T>();
-}
-
-void Require(bool ok, const char* what) {
+void Require(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
 }
 
+const engine::Json& Member(const engine::Json& j, const char* key) {
+  Require(j.contains(key), std::string("missing \"") + key + "\"");
+  return j.at(key);
+}
+
+// Finite and within kMaxExtent, so that every length made from it stays finite too.
+float Finite(const engine::Json& v, const std::string& what) {
+  Require(v.is_number(), what + " is not a number");
+  const double d = v.get<double>();
+  Require(std::isfinite(d) && std::abs(d) <= kMaxExtent, what + " is out of range");
+  return static_cast<float>(d);
+}
+
+float Number(const engine::Json& j, const char* key) {
+  return Finite(Member(j, key), std::string("\"") + key + "\"");
+}
+
+int Integer(const engine::Json& j, const char* key) {
+  const engine::Json& v = Member(j, key);
+  Require(v.is_number_integer(), std::string("\"") + key + "\" is not a whole number");
+  return static_cast<int>(Finite(v, std::string("\"") + key + "\""));
+}
+
+std::string Text(const engine::Json& j, const char* key) {
+  const engine::Json& v = Member(j, key);
+  Require(v.is_string(), std::string("\"") + key + "\" is not a text");
+  return v.get<std::string>();
+}
+
 std::vector<Vec3> ControlPoints(const engine::Json& asset) {
+  const engine::Json& list = Member(asset, "controlPoints");
+  Require(list.is_array(), "\"controlPoints\" is not a list");
   std::vector<Vec3> points;
-  for (const auto& p : Field<engine::Json>(asset, "controlPoints")) {
+  for (const auto& p : list) {
     Require(p.is_array() && p.size() == 2, "a control point is not an [x, z] pair");
-    points.push_back({p[0].get<float>(), 0, p[1].get<float>()});
+    points.push_back({Finite(p[0], "a control point"), 0, Finite(p[1], "a control point")});
   }
   Require(points.size() >= 4, "fewer than 4 control points");
   for (size_t i = 0; i < points.size(); ++i)
@@ -107,11 +133,11 @@ float BendRadius(Vec3 a, Vec3 b, Vec3 c) {
 }
 
 std::vector<WaypointData> Waypoints(const Path& path, const engine::Json& asset) {
-  const float spacing = Field<float>(asset, "waypointSpacing");
-  const float radius = Field<float>(asset, "waypointRadius");
-  const float fast = Field<float>(asset, "fastSpeed");
-  const float slow = Field<float>(asset, "slowSpeed");
-  const float slowRadius = Field<float>(asset, "slowCornerRadius");
+  const float spacing = Number(asset, "waypointSpacing");
+  const float radius = Number(asset, "waypointRadius");
+  const float fast = Number(asset, "fastSpeed");
+  const float slow = Number(asset, "slowSpeed");
+  const float slowRadius = Number(asset, "slowCornerRadius");
   Require(radius >= kMinRadius, "waypointRadius below 4 m");
   Require(spacing > 2 * radius, "waypointSpacing must exceed twice the radius");
   Require(fast > 0 && slow > 0, "target speeds must be positive");
@@ -120,6 +146,13 @@ std::vector<WaypointData> Waypoints(const Path& path, const engine::Json& asset)
   const float step = path.length() / static_cast<float>(count);
   std::vector<WaypointData> out;
   for (int i = 0; i < count; ++i) out.push_back({path.PointAt((static_cast<float>(i) + 0.5f) * step), radius, fast, false});
+  // Measured on the course: a bend, or a course too short for the spacing, brings them closer.
+  for (int i = 0; i < count; ++i) {
+    const int next = (i + 1) % count;
+    const float gap = Vec3::Distance(out[static_cast<size_t>(i)].position, out[static_cast<size_t>(next)].position);
+    Require(gap > 2 * radius,
+            "waypoints " + std::to_string(i) + " and " + std::to_string(next) + " are closer than twice the radius");
+  }
   for (int i = 0; i < count; ++i) {
     const auto at = [&](int k) { return out[static_cast<size_t>((k + count) % count)].position; };
     auto& w = out[static_cast<size_t>(i)];
@@ -129,11 +162,19 @@ std::vector<WaypointData> Waypoints(const Path& path, const engine::Json& asset)
   return out;
 }
 
+// Metres from the line back to slot i.
+float GridBack(int i) {
+  const int row = i / 2, column = i % 2;
+  return kGridFirstRow + static_cast<float>(row) * kGridRowSpacing + static_cast<float>(column) * kGridRowSpacing / 2;
+}
+
 std::vector<StartSlot> StartSlots(const Path& path, int slots) {
+  // A longer grid would wrap round onto the course ahead of the line.
+  Require(GridBack(slots - 1) < path.length() / 2, "gridSlots: the grid is longer than half the course");
   std::vector<StartSlot> out;
   for (int i = 0; i < slots; ++i) {
-    const int row = i / 2, column = i % 2;
-    const float back = kGridFirstRow + static_cast<float>(row) * kGridRowSpacing + static_cast<float>(column) * kGridRowSpacing / 2;
+    const int column = i % 2;
+    const float back = GridBack(i);
     const float s = path.length() - back;
     const Vec3 t = path.TangentAt(s);
     const float side = column == 0 ? -kGridLane : kGridLane;
@@ -187,10 +228,10 @@ TrackData MakeTrack(const engine::Json& asset) {
   TrackData track;
   try {
     Require(asset.is_object(), "the asset is not an object");
-    track.name = Field<std::string>(asset, "name");
-    track.width = Field<float>(asset, "width");
+    track.name = Text(asset, "name");
+    track.width = Number(asset, "width");
     Require(track.width >= 2 * kGridLane + 4, "width too small for a two-column grid");
-    const int slots = Field<int>(asset, "gridSlots");
+    const int slots = Integer(asset, "gridSlots");
     Require(slots >= 2, "fewer than 2 start slots");
     const Path path = Centreline(ControlPoints(asset));
     track.centreline = path.points();

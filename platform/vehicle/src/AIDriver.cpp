@@ -101,7 +101,11 @@ float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const
 
 void AIDriver::FixedUpdate() {
   if (!car_ || !car_->canControl) return;
-  if (!waypointsContainer || waypointsContainer->Count() < 2) return;
+  if (!waypointsContainer || waypointsContainer->Count() < 2) {
+    // Without a track it lets go, rather than leave its last input held for good.
+    car_->SetInput({});
+    return;
+  }
   if (static_cast<int>(points_.size()) != waypointsContainer->Count()) ReadTrack();
   auto rb = car_->rigidbody();
   if (!rb || rb->isKinematic()) {

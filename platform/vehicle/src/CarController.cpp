@@ -11,8 +11,8 @@ namespace vehicle {
 namespace {
 
 constexpr float kKmh = 3.6f;
-// Stays below what the physics moves a body in one 1/60 s step.
-constexpr float kMaxSpeed = 115.0f;
+// m: a little under the most the physics moves a body in one step, whatever the step.
+constexpr float kMaxStepTravel = 1.9f;
 
 float Toward0(float v, float amount) {
   if (std::abs(v) <= amount) return 0;
@@ -51,8 +51,8 @@ void CarController::OverrideInput(const CarInput& input) {
 CarInput CarController::inputs() const {
   if (!canControl) return {};
   // A record counts for the frame it was given in and the physics steps of the next one.
-  if (engine::Time::frameCount() - overrideFrame_ <= 1) return override_;
-  return externalInput ? CarInput{} : ownInput_;
+  if (engine::Time::frameCount() - overrideFrame_ <= 1) return Sanitised(override_);
+  return externalInput ? CarInput{} : Sanitised(ownInput_);
 }
 
 float CarController::speed() const {
@@ -80,19 +80,23 @@ void CarController::FixedUpdate() {
     hasLastVelocity_ = false;
     impact_ = 0;
     boosting_ = false;
-    UpdateEngine(0, Sanitised(inputs()), dt);
+    UpdateEngine(0, inputs(), dt);
     return;
   }
   Drive(*rb, dt);
 }
 
 void CarController::Drive(engine::Rigidbody& rb, float dt) {
-  const CarInput in = Sanitised(inputs());
+  const CarInput in = inputs();
   engine::Vec3 v = rb.velocity();
   v.y = 0;
+  // A non-finite velocity set from outside would otherwise stay for good and take the
+  // body's position with it.
+  const bool finite = std::isfinite(v.x) && std::isfinite(v.z);
+  if (!finite) v = {};
   // A teleport (a reset onto the track) is no collision.
   const bool teleported = transform().version() != transformVersion_;
-  impact_ = hasLastVelocity_ && !teleported ? (v - lastVelocity_).Length() * kKmh : 0;
+  impact_ = hasLastVelocity_ && !teleported && finite ? (v - lastVelocity_).Length() * kKmh : 0;
 
   const engine::Vec3 f = Flat(transform().forward());
   const engine::Vec3 r{f.z, 0, -f.x};
@@ -119,7 +123,9 @@ void CarController::Drive(engine::Rigidbody& rb, float dt) {
     const float reverseTop = std::max(1.0f, reverseSpeed / kKmh);
     vF -= reverseAcceleration * in.brakeInput * Taper(-vF / reverseTop) * dt;
   }
-  vF = std::clamp(Toward0(vF, handbrakeDeceleration * in.handbrakeInput * dt), -kMaxSpeed, kMaxSpeed);
+  // Faster than the physics can move the body would be cut back there and read as a crash.
+  const float maxSpeed = kMaxStepTravel / std::max(dt, 1e-4f);
+  vF = std::clamp(Toward0(vF, handbrakeDeceleration * in.handbrakeInput * dt), -maxSpeed, maxSpeed);
 
   const float hold = grip * (1 + (handbrakeGrip - 1) * in.handbrakeInput);
   vR = Toward0(vR, hold * dt);
@@ -139,10 +145,11 @@ void CarController::Drive(engine::Rigidbody& rb, float dt) {
 
 void CarController::UpdateEngine(float forwardKmh, const CarInput& in, float dt) {
   // Refills only once boost is let go, so an empty tank does not trickle-boost.
+  // Clamped both ways: the rates are editor values and may be negative.
   if (boosting_)
-    nitrous_ = std::max(0.0f, nitrous_ - nitrousDrain * in.boostInput * dt);
+    nitrous_ = std::clamp(nitrous_ - nitrousDrain * in.boostInput * dt, 0.0f, 100.0f);
   else if (in.boostInput <= 0)
-    nitrous_ = std::min(100.0f, nitrous_ + nitrousRefill * dt);
+    nitrous_ = std::clamp(nitrous_ + nitrousRefill * dt, 0.0f, 100.0f);
 
   const float kmh = std::abs(forwardKmh);
   float lo = 0;

@@ -14,8 +14,9 @@ namespace vehicle {
 // slower waypoints. It moves on to the next waypoint only once well inside the radius (or
 // inside it and past it), so a once-per-frame "closer than the radius" test on the car
 // never misses a waypoint that this driver counted. Gives the car no input while its
-// control flag is off. Waypoint positions are read once when it starts (target speeds
-// are read live, so a difficulty set-up may change them).
+// control flag is off, and lets go of it without a track (fewer than two waypoints).
+// Waypoint positions are read once when it starts (target speeds are read live, so a
+// difficulty set-up may change them).
 class AIDriver : public engine::Component {
  public:
   engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset

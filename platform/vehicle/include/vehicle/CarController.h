@@ -61,7 +61,7 @@ class CarController : public engine::Component {
   // Replaces the car's own input for this frame (and the physics steps of the next one).
   void OverrideInput(const CarInput& input);
 
-  // The inputs in force now: zero while the control flag is off.
+  // The inputs in force now, finite and in range: zero while the control flag is off.
   CarInput inputs() const;
   float throttleInput() const { return inputs().throttleInput; }
   float brakeInput() const { return inputs().brakeInput; }

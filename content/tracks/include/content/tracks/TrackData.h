@@ -56,7 +56,8 @@ struct TrackData {
 // metres, the first on the start/finish line), with waypoints every "waypointSpacing"
 // metres of "waypointRadius", target speeds "fastSpeed" or "slowSpeed" (km/h) by
 // "slowCornerRadius", "gridSlots" start slots and walls "width" apart. Throws
-// std::runtime_error on a missing or unusable field.
+// std::runtime_error saying what is wrong: a missing, mistyped or out-of-range field,
+// waypoints closer than twice their radius, or a grid longer than half the course.
 TrackData MakeTrack(const engine::Json& asset);
 
 // Reads and makes "tracks/assets/<name>.json"; throws std::runtime_error naming the asset.
