@@ -58,7 +58,7 @@ void Autopilot::Drive() {
     travelled += Flat(next - aim);
     aim = next;
   }
-  for (int step = 0; step < 4; ++step) targetSpeed = std::min(targetSpeed, track.At(index + step).targetSpeed);
+  for (int step = 0; step < 2; ++step) targetSpeed = std::min(targetSpeed, track.At(index + step).targetSpeed);
 
   const float error = SignedAngle(forward, aim - position);
   const float steer = std::clamp(error / kFullLockDegrees, -1.0f, 1.0f);
