@@ -9,6 +9,7 @@
 #include "engine/Render.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "garage/CurrentVehicleData.h"
 #include "garage/GarageColorButton.h"
 #include "garage/PlayerVehicleManager.h"
 #include "garage/VehicleCustomization.h"
@@ -42,16 +43,8 @@ std::shared_ptr<const game::PlayerVehiclesSO> ReadRoster() {
     for (size_t i = 0; i < rows.size(); ++i) {
       game::VehiclePair row;
       const auto& r = rows[i];
-      engine::JsonField(r, "vehicleName", row.vehicleName);
+      game::ReadVehicleStats(r, row);
       row.vehicleId = static_cast<std::int32_t>(i);  // ids are roster positions
-      engine::JsonField(r, "colorIndex", row.colorIndex);
-      engine::JsonField(r, "speed", row.speed);
-      engine::JsonField(r, "acceleration", row.acceleration);
-      engine::JsonField(r, "control", row.control);
-      engine::JsonField(r, "fuel", row.fuel);
-      engine::JsonField(r, "integrity", row.integrity);
-      engine::JsonField(r, "carType", row.carType);
-      engine::JsonField(r, "price", row.price);
       const CarTemplates templates = MakeCarTemplates(row);
       row.SinglePlayerPrefab = templates.singlePlayer;
       row.MultiplayerPrefab = templates.multiplayer;

@@ -179,16 +179,8 @@ void to_json(engine::Json& j, const VehiclePairData& v) {
 
 void from_json(const engine::Json& j, VehiclePairData& v) {
   // Template members are resolved from the roster by id, so their text is not read.
-  engine::JsonField(j, "vehicleName", v.vehicleName);
+  ReadVehicleStats(j, v);
   engine::JsonField(j, "vehicleId", v.vehicleId);
-  engine::JsonField(j, "colorIndex", v.colorIndex);
-  engine::JsonField(j, "speed", v.speed);
-  engine::JsonField(j, "acceleration", v.acceleration);
-  engine::JsonField(j, "control", v.control);
-  engine::JsonField(j, "fuel", v.fuel);
-  engine::JsonField(j, "integrity", v.integrity);
-  engine::JsonField(j, "carType", v.carType);
-  engine::JsonField(j, "price", v.price);
 }
 
 void to_json(engine::Json& j, const CurrentVehicleData& d) {

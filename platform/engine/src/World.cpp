@@ -240,7 +240,7 @@ void World::RunFixed() {
   const double step = clock_.fixedDeltaTime();
   while (fixedAccumulator_ + kEpsilon >= step) {
     fixedAccumulator_ -= step;
-    const auto snapshot = components_;
+    const auto& snapshot = SnapshotComponents();
     for (Component* c : snapshot)
       if (c->started_ && Runnable(c)) Guard("FixedUpdate", [c] { c->FixedUpdate(); });
     Guard("physics step", [&] { physics_->Step(static_cast<float>(step)); });
@@ -248,21 +248,28 @@ void World::RunFixed() {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
+// The phases iterate a copy (hooks may add or remove components); one buffer serves them
+// all, so a frame allocates nothing here once the buffer has grown.
+const std::vector<Component*>& World::SnapshotComponents() {
+  componentSnapshot_.assign(components_.begin(), components_.end());
+  return componentSnapshot_;
+}
+
 void World::RunUpdates() {
-  const auto snapshot = components_;
+  const auto& snapshot = SnapshotComponents();
   for (Component* c : snapshot)
     if (c->started_ && Runnable(c)) Guard("Update", [c] { c->Update(); });
 }
 
 void World::RunLateUpdates() {
-  const auto snapshot = components_;
+  const auto& snapshot = SnapshotComponents();
   for (Component* c : snapshot)
     if (c->started_ && Runnable(c)) Guard("LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void World::RunGui() {
   gui_->BeginPass();
-  const auto snapshot = components_;
+  const auto& snapshot = SnapshotComponents();
   for (Component* c : snapshot)
     if (c->started_ && Runnable(c)) Guard("OnGUI", [c] { c->OnGUI(); });
 }

@@ -53,6 +53,20 @@ class CurrentVehicleData {
 
 // Template references are written as the template's name (null for none); loading takes
 // the templates from the roster, never from the text.
+// The roster asset and the stored record name these members alike.
+template <class Row>
+void ReadVehicleStats(const engine::Json& j, Row& v) {
+  engine::JsonField(j, "vehicleName", v.vehicleName);
+  engine::JsonField(j, "colorIndex", v.colorIndex);
+  engine::JsonField(j, "speed", v.speed);
+  engine::JsonField(j, "acceleration", v.acceleration);
+  engine::JsonField(j, "control", v.control);
+  engine::JsonField(j, "fuel", v.fuel);
+  engine::JsonField(j, "integrity", v.integrity);
+  engine::JsonField(j, "carType", v.carType);
+  engine::JsonField(j, "price", v.price);
+}
+
 void to_json(engine::Json& j, const VehiclePairData& v);
 void from_json(const engine::Json& j, VehiclePairData& v);
 void to_json(engine::Json& j, const CurrentVehicleData& d);

@@ -144,6 +144,7 @@ class World {
   void RunPosted();
   void RunStarts();
   void RunFixed();
+  const std::vector<Component*>& SnapshotComponents();
   void RunUpdates();
   void RunLateUpdates();
   void RunGui();
@@ -179,6 +180,7 @@ class World {
   std::vector<std::weak_ptr<Handle>> everyHandle_;  // for the teardown sweep
   std::vector<Component*> components_;  // live, awakened-or-waiting, in execution order
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> componentSnapshot_;
   std::vector<std::shared_ptr<Handle>> pendingBuild_;  // components waiting for their build
   std::vector<std::shared_ptr<Handle>> pendingDestroy_;
   struct DelayedDestroy {
