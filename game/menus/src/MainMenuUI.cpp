@@ -104,6 +104,13 @@ void MainMenuUI::ShowSessionList() {
   // The rows and their refresh come with the session list.
 }
 
+void MainMenuUI::SetUpRegions(const std::vector<net::RegionInfo>&) {}
+void MainMenuUI::ThisRegionSelected(const std::string&) {}
+engine::Routine MainMenuUI::UpdateActivePlayerAndPing() { co_return; }
+void MainMenuUI::UpdateSessionList() {}
+void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>&) {}
+void MainMenuUI::SetLobbyMaster(bool) {}
+
 void MainMenuUI::HostPanel() {
   CloseAllPanel();
   SetPanel(multiplayerPanel, true);

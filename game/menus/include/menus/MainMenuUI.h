@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameData.h"
 #include "engine/Component.h"
@@ -79,7 +80,11 @@ class MainMenuUI : public engine::Component {
   void ShowMode();
   void MultiplayerSelected();
   void ShowLevelSelect();
+  void SetUpRegions(const std::vector<net::RegionInfo>& regions);
+  void ThisRegionSelected(const std::string& regionCode);
   void ShowSessionList();
+  engine::Routine UpdateActivePlayerAndPing();
+  void UpdateSessionList();
   void HostPanel();
   void PrivateJoinPanel();
   void RoomName(const std::string& sesName);
@@ -89,6 +94,9 @@ class MainMenuUI : public engine::Component {
   void JoinPrivateGame();
   void OpenLobby(engine::Ref<MenuLobby> lobby, bool master, int selfID, int maxPlayers);
   void SetDataToGameData(const SessionParams& para);
+  void UpdateLobby(const std::vector<LobbyEntry>& data);
+  // The lobby's master changed: the start and kick controls follow it.
+  void SetLobbyMaster(bool master);
   void UpdateSelfReadyState(bool ready);
   void Kicked(int index);
   void LoadGameSceneFromLobby();

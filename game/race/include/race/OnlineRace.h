@@ -27,6 +27,8 @@ class NetworkedRaceManager {
  public:
   virtual ~NetworkedRaceManager() = default;
   virtual void StartRace() = 0;
+  // A player left the session (every peer, every departure).
+  virtual void PlayerLeftGame(net::PlayerRef player) = 0;
 };
 
 namespace OnlineRace {

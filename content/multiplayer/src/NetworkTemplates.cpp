@@ -1,0 +1,10 @@
+#include "content/multiplayer/NetworkTemplates.h"
+
+namespace content {
+
+void RegisterNetworkTemplates() {
+  RegisterSessionTemplates();
+  RegisterRaceTemplates();
+}
+
+}  // namespace content
