@@ -1,0 +1,9 @@
+#include "content/multiplayer/NetworkTemplates.h"
+
+namespace content {
+
+engine::TemplateRef MultiplayerSpawnerTemplate() { return nullptr; }
+
+void RegisterRaceTemplates() {}
+
+}  // namespace content
