@@ -14,9 +14,10 @@ namespace proto = net::proto;
 // Counts what the service sends without delivering it.
 class NullServer : public net::ServerTransport {
  public:
-  void Send(net::ConnectionId, std::span<const std::byte> m) override {
+  bool Send(net::ConnectionId, std::span<const std::byte> m) override {
     ++messages;
     bytes += m.size();
+    return true;
   }
   void Disconnect(net::ConnectionId) override {}
   void Poll(std::vector<net::TransportEvent>&) override {}

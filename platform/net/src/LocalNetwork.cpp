@@ -7,10 +7,11 @@ namespace net {
 class LocalNetwork::Server : public ServerTransport {
  public:
   explicit Server(LocalNetwork& n) : net_(n) {}
-  void Send(ConnectionId to, std::span<const std::byte> message) override {
+  bool Send(ConnectionId to, std::span<const std::byte> message) override {
     auto it = net_.links_.find(to);
-    if (it == net_.links_.end() || !it->second.serverOpen || !it->second.clientOpen) return;
+    if (it == net_.links_.end() || !it->second.serverOpen || !it->second.clientOpen) return false;
     net_.SendReliable(to, false, Control::Data, message);
+    return true;
   }
   void Disconnect(ConnectionId who) override {
     auto it = net_.links_.find(who);

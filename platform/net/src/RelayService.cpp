@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace net {
 namespace {
@@ -22,16 +23,54 @@ bool SameDigest(const Digest& a, const Digest& b) { return CRYPTO_memcmp(a.data(
 
 constexpr std::uint32_t kMaxPayloadWords = 4096;
 constexpr std::int32_t kMaxSceneIndex = 1024;
-constexpr size_t kMaxObjectsPerSession = 4096;
 
-bool ValidProperties(const SessionProperties& props) {
+bool ValidProperties(const SessionProperties& props, size_t maxBytes) {
   if (props.size() > limits::kMaxProperties) return false;
   for (const auto& [key, value] : props) {
     if (key.empty() || key.size() > limits::kMaxPropertyKeyBytes) return false;
     if (value.IsString() && std::get<std::string>(value.PropertyValue()).size() > limits::kMaxPropertyTextBytes)
       return false;
   }
-  return true;
+  // Every list and start result carries them whole, and must still fit in one message.
+  ByteWriter w;
+  proto::Writer out(w);
+  out(props);
+  return w.bytes().size() <= maxBytes;
+}
+
+size_t CheckCount(std::span<const StateCheck> checks) {
+  size_t n = checks.size();
+  for (const StateCheck& c : checks) n += CheckCount(c.keyChecks) + CheckCount(c.valueChecks);
+  return n;
+}
+
+size_t CheckBytes(std::span<const StateCheck> checks) {
+  size_t n = checks.size() * sizeof(StateCheck);
+  for (const StateCheck& c : checks) n += CheckBytes(c.keyChecks) + CheckBytes(c.valueChecks);
+  return n;
+}
+
+std::uint64_t EndOf(const StateCheck& c) { return static_cast<std::uint64_t>(c.offset) + c.WordCount(); }
+
+void SortByOffset(std::vector<StateCheck>& checks) {
+  std::sort(checks.begin(), checks.end(), [](const StateCheck& a, const StateCheck& b) { return a.offset < b.offset; });
+}
+
+// False when two checks share a word, here or inside an element. Disjoint checks keep the
+// work of validating a change within the words it touches.
+bool Disjoint(std::vector<StateCheck> checks) {
+  SortByOffset(checks);
+  for (size_t i = 1; i < checks.size(); ++i)
+    if (EndOf(checks[i - 1]) > checks[i].offset) return false;
+  return std::all_of(checks.begin(), checks.end(),
+                     [](const StateCheck& c) { return Disjoint(c.keyChecks) && Disjoint(c.valueChecks); });
+}
+
+// The checks of `sorted` (disjoint, by offset) that share a word with [first, first + count).
+std::span<const StateCheck> Touched(std::span<const StateCheck> sorted, std::uint64_t first, std::uint64_t count) {
+  auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](const StateCheck& c) { return EndOf(c) <= first; });
+  auto hi = std::partition_point(lo, sorted.end(), [&](const StateCheck& c) { return c.offset < first + count; });
+  return {lo, hi};
 }
 
 }  // namespace
@@ -63,12 +102,54 @@ void RelayService::OnDisconnected(ConnectionId c) {
   if (it == peers_.end()) return;
   Leave(c, it->second);
   peers_.erase(it);
+  FinishDrops();
+}
+
+void RelayService::Log(const std::string& line) const {
+  if (config_.log) config_.log(line);
 }
 
 void RelayService::Send(ConnectionId c, const Bytes& m) {
+  auto it = peers_.find(c);
+  if (it != peers_.end() && it->second.dropping) return;
+  if (m.size() > limits::kMaxMessageBytes) {
+    // Every message built here is bounded to fit; one that does not would break the stream.
+    Log("Not sent to connection " + std::to_string(c) + ": a message of " + std::to_string(m.size()) + " bytes");
+    return Drop(c, "a message to it did not fit");
+  }
+  const size_t queued = transport_.QueuedBytes(c);
+  if (queued + m.size() > config_.budget.queuedBytesPerConnection)
+    return Drop(c, "it reads too slowly (" + std::to_string(queued) + " bytes queued)");
+  if (!transport_.Send(c, m)) return Drop(c, "a send to it failed");
   ++stats_.sent;
   stats_.bytesSent += m.size();
-  transport_.Send(c, m);
+}
+
+void RelayService::Drop(ConnectionId c, const std::string& why) {
+  auto it = peers_.find(c);
+  if (it == peers_.end() || it->second.dropping) return;
+  it->second.dropping = true;
+  ++stats_.dropped;
+  const Peer& p = it->second;
+  Log("Dropping connection " + std::to_string(c) +
+      (p.session ? " (player " + std::to_string(p.player) + " in " + p.session->name + ")" : std::string()) + ": " +
+      why);
+  drops_.push_back(c);
+}
+
+void RelayService::FinishDrops() {
+  if (dropping_) return;  // leaving can drop others; the loop below takes them too
+  dropping_ = true;
+  while (!drops_.empty()) {
+    const ConnectionId c = drops_.back();
+    drops_.pop_back();
+    auto it = peers_.find(c);
+    if (it == peers_.end()) continue;
+    Leave(c, it->second);
+    peers_.erase(it);
+    transport_.Disconnect(c);
+  }
+  dropping_ = false;
 }
 
 void RelayService::Broadcast(Session& s, const Bytes& m, std::int32_t except) {
@@ -141,12 +222,18 @@ proto::StartResult RelayService::Refusal(ShutdownReason r) const {
 }
 
 void RelayService::OnMessage(ConnectionId c, std::span<const std::byte> message) {
+  Dispatch(c, message);
+  FinishDrops();
+}
+
+void RelayService::Dispatch(ConnectionId c, std::span<const std::byte> message) {
   ++stats_.received;
   stats_.bytesReceived += message.size();
   auto pit = peers_.find(c);
   const auto type = proto::TypeOf(message);
   if (pit == peers_.end() || !type || message.size() > limits::kMaxMessageBytes) return Malformed();
   Peer& p = pit->second;
+  if (p.dropping) return;
 
   auto decoded = [&](auto& m) {
     if (proto::Decode(message, m)) return true;
@@ -183,7 +270,7 @@ void RelayService::OnMessage(ConnectionId c, std::span<const std::byte> message)
     }
     case proto::Msg::Spawn: {
       proto::Spawn m;
-      if (decoded(m)) HandleSpawn(p, m);
+      if (decoded(m)) HandleSpawn(c, p, m);
       return;
     }
     case proto::Msg::Despawn: {
@@ -238,18 +325,49 @@ void RelayService::HandleJoinLobby(ConnectionId c, Peer& p, const proto::JoinLob
   SendLobbyList(c, p);
 }
 
-void RelayService::SendLobbyList(ConnectionId c, const Peer& p) {
-  proto::SessionList list;
-  if (Region* r = FindRegion(p.region))
-    for (const auto& [name, s] : r->sessions)
-      if (s->visible && s->lobby == p.lobby && s->appVersion == p.appVersion) list.sessions.push_back(Entry(*s));
-  Send(c, list);
+// The visible sessions of a lobby, as many as fit in one message (the rest stay out).
+Bytes RelayService::LobbyList(const std::string& region, const std::string& lobby, const std::string& appVersion) {
+  ByteWriter entries;
+  proto::Writer out(entries);
+  std::uint32_t count = 0;
+  constexpr size_t kHeader = 1 + 4;
+  if (Region* r = FindRegion(region))
+    for (const auto& [name, s] : r->sessions) {
+      if (!s->visible || s->lobby != lobby || s->appVersion != appVersion) continue;
+      const size_t before = entries.bytes().size();
+      out(Entry(*s));
+      if (kHeader + entries.bytes().size() > limits::kMaxMessageBytes) {
+        entries.bytes().resize(before);
+        break;
+      }
+      ++count;
+    }
+  ByteWriter w;
+  w.U8(static_cast<std::uint8_t>(proto::Msg::SessionList));
+  w.U32(count);
+  w.Raw(entries.bytes());
+  return w.Take();
 }
 
+void RelayService::SendLobbyList(ConnectionId c, const Peer& p) { Send(c, LobbyList(p.region, p.lobby, p.appVersion)); }
+
 void RelayService::LobbyChanged(const std::string& region, const std::string& lobby, const std::string& appVersion) {
+  std::vector<ConnectionId> watchers;
   for (const auto& [conn, peer] : peers_)
     if (peer.inLobby && peer.region == region && peer.lobby == lobby && peer.appVersion == appVersion)
-      SendLobbyList(conn, peer);
+      watchers.push_back(conn);
+  if (watchers.empty()) return;
+  const Bytes list = LobbyList(region, lobby, appVersion);  // built once for everyone watching
+  for (ConnectionId c : watchers) Send(c, list);
+}
+
+std::optional<std::int32_t> RelayService::FreePlayerId(const Session& s) const {
+  // Ids go round, so departures never use them up; one still held by a member or carried
+  // in the id of a present object is skipped, which keeps both unique.
+  std::int32_t id = s.nextPlayer;
+  for (std::int32_t tries = 0; tries < proto::kMaxPlayerId; ++tries, id = id % proto::kMaxPlayerId + 1)
+    if (!s.members.count(id) && !s.idsInObjects.count(id)) return id;
+  return std::nullopt;
 }
 
 void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) {
@@ -258,7 +376,7 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   if (p.session) return refuse(ShutdownReason::AlreadyRunning);
   if (m.appVersion.size() > limits::kMaxNameBytes || m.lobby.size() > limits::kMaxNameBytes ||
       (m.name && (m.name->empty() || m.name->size() > limits::kMaxNameBytes)) || m.maxPlayers < 0 ||
-      m.maxPlayers > limits::kMaxPlayers || !ValidProperties(m.properties) || m.open > 2 || m.visible > 2 ||
+      m.maxPlayers > limits::kMaxPlayers || !ValidProperties(m.properties, config_.budget.propertyBytes) || m.open > 2 || m.visible > 2 ||
       (m.credential && m.credential->size() > limits::kMaxCredentialBytes))
     return refuse(ShutdownReason::InvalidArguments);
   std::string regionCode = !m.region.empty() ? m.region : !p.region.empty() ? p.region : regions_.front().code;
@@ -276,13 +394,20 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   if (s) {
     if (s->appVersion != m.appVersion) return refuse(ShutdownReason::IncompatibleVersion);
     if (!s->open) return refuse(ShutdownReason::GameClosed);
-    if (static_cast<int>(s->members.size()) >= s->maxPlayers || s->nextPlayer > proto::kMaxPlayerId)
+    if (static_cast<int>(s->members.size()) >= s->maxPlayers || !FreePlayerId(*s))
       return refuse(ShutdownReason::GameIsFull);
     if (s->credential && (!m.credential || !SameDigest(*s->credential, Sha256(*m.credential))))
       return refuse(ShutdownReason::InvalidCredentials);
   } else {
     auto fresh = std::make_unique<Session>();
-    fresh->name = m.name ? *m.name : "~" + regionCode + "-" + std::to_string(config_.seed) + "-" + std::to_string(++unlisted_);
+    if (m.name) {
+      fresh->name = *m.name;
+    } else {
+      // A chosen name may look like a generated one: a generated name skips every name in use.
+      do {
+        fresh->name = "~" + regionCode + "-" + std::to_string(config_.seed) + "-" + std::to_string(++unlisted_);
+      } while (region->sessions.count(fresh->name));
+    }
     fresh->region = regionCode;
     fresh->lobby = lobby;
     fresh->appVersion = m.appVersion;
@@ -293,14 +418,14 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
     if (m.credential) fresh->credential = Sha256(*m.credential);
     fresh->created = transport_.Now();
     s = fresh.get();
-    region->sessions[s->name] = std::move(fresh);
+    region->sessions.try_emplace(s->name, std::move(fresh));  // the name is free: found above or skipped
     created = true;
     ++stats_.sessionsOpened;
-    if (config_.log)
-      config_.log("Session opened: " + s->name + " in " + s->region + " (max " + std::to_string(s->maxPlayers) + ")");
+    Log("Session opened: " + s->name + " in " + s->region + " (max " + std::to_string(s->maxPlayers) + ")");
   }
 
-  const std::int32_t player = s->nextPlayer++;
+  const std::int32_t player = *FreePlayerId(*s);
+  s->nextPlayer = player % proto::kMaxPlayerId + 1;
   s->members[player] = c;
   if (created) s->master = player;
   p.inLobby = false;
@@ -338,38 +463,85 @@ void RelayService::HandleFlags(Peer& p, const proto::SetSessionFlags& m) {
   LobbyChanged(s->region, s->lobby, s->appVersion);
 }
 
-void RelayService::HandleSpawn(Peer& p, proto::Spawn& m) {
+bool RelayService::OverBudget(ConnectionId c, Peer& p, const Session& s, size_t bytes) {
+  const ServiceBudget& b = config_.budget;
+  std::string why;
+  if (p.objects + 1 > b.objectsPerConnection) why = "over its object budget (" + std::to_string(b.objectsPerConnection) + ")";
+  else if (p.bytes + bytes > b.bytesPerConnection) why = "over its memory budget (" + std::to_string(b.bytesPerConnection) + " bytes)";
+  else if (s.objects.size() + 1 > b.objectsPerSession) why = "its session is over the object budget (" + std::to_string(b.objectsPerSession) + ")";
+  else if (s.bytes + bytes > b.bytesPerSession) why = "its session is over the memory budget (" + std::to_string(b.bytesPerSession) + " bytes)";
+  else return false;
+  Drop(c, why);
+  return true;
+}
+
+void RelayService::HandleSpawn(ConnectionId c, Peer& p, proto::Spawn& m) {
   Session* s = p.session;
   if (!s) return Refused();
   const bool idOk = (m.id >> proto::kObjectIdPlayerShift) == static_cast<std::uint32_t>(p.player) &&
                     (m.id & proto::kObjectIdCounterMask) != 0;
-  if (!idOk || s->objects.count(m.id) || s->objects.size() >= kMaxObjectsPerSession) return Refused();
+  if (!idOk || s->objects.count(m.id)) return Refused();
   if (m.templateName.empty() || m.templateName.size() > limits::kMaxNameBytes ||
       m.behaviours.size() > limits::kMaxBehaviours || m.flags > 7 || m.inputAuthority < 0)
     return Malformed();
   Object o;
   std::uint64_t total = 0;
+  size_t checks = 0, bytes = sizeof(Object) + m.templateName.size();
   for (const auto& b : m.behaviours) {
-    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words)) return Malformed();
-    for (const auto& r : b.rpcs)
+    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words) || !Disjoint(b.checks))
+      return Malformed();
+    checks += CheckCount(b.checks);
+    bytes += sizeof(proto::BehaviourLayout) + 2 * CheckBytes(b.checks);  // its checks are kept twice
+    for (const auto& r : b.rpcs) {
       if (r.sources > proto::kStateAuthoritySource || r.targets > proto::kStateAuthorityTarget ||
-          r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords))
+          r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords) || !Disjoint(r.checks))
         return Malformed();
+      checks += CheckCount(r.checks);
+      bytes += sizeof(proto::RpcLayout) + CheckBytes(r.checks);
+    }
     o.base.push_back(static_cast<std::uint32_t>(total));
-    for (StateCheck c : b.checks) {
-      c.offset += static_cast<std::uint32_t>(total);
-      o.checks.push_back(std::move(c));
+    for (StateCheck sc : b.checks) {
+      sc.offset += static_cast<std::uint32_t>(total);
+      o.checks.push_back(std::move(sc));
     }
     total += b.words;
     if (total > limits::kMaxObjectWords) return Malformed();
   }
+  if (checks > config_.budget.checksPerObject) return Malformed();
+  SortByOffset(o.checks);  // the relayed layout keeps the sender's order
   if (m.words.size() != total || !ValidateState(m.words, o.checks)) return Malformed();
+  bytes += total * sizeof(std::uint32_t) + o.base.size() * sizeof(std::uint32_t);
   o.stateAuthority = p.player;
+  o.spawner = p.player;
+  o.bytes = bytes;
   o.spawn = std::move(m);
+  // The relay adds the authority to the spawn; a spawn that would not fit is never stored.
+  Bytes relay = proto::Encode(proto::SpawnRelay{o.spawn, o.stateAuthority});
+  if (relay.size() > limits::kMaxMessageBytes) return Malformed();
+  if (OverBudget(c, p, *s, bytes)) return;
   const std::uint32_t id = o.spawn.id;
-  auto& stored = s->objects[id] = std::move(o);
+  s->objects.emplace(id, std::move(o));
   s->order.push_back(id);
-  Broadcast(*s, proto::Encode(proto::SpawnRelay{stored.spawn, stored.stateAuthority}), p.player);
+  ++s->idsInObjects[p.player];
+  s->bytes += bytes;
+  ++p.objects;
+  p.bytes += bytes;
+  Broadcast(*s, relay, p.player);
+}
+
+// Removes an object and gives back what it cost.
+void RelayService::Forget(Session& s, std::map<std::uint32_t, Object>::iterator it) {
+  const Object& o = it->second;
+  const auto carried = static_cast<std::int32_t>(it->first >> proto::kObjectIdPlayerShift);
+  if (auto c = s.idsInObjects.find(carried); c != s.idsInObjects.end() && --c->second == 0) s.idsInObjects.erase(c);
+  s.bytes -= o.bytes;
+  if (auto member = s.members.find(o.spawner); member != s.members.end()) {
+    Peer& spawner = peers_.at(member->second);
+    --spawner.objects;
+    spawner.bytes -= o.bytes;
+  }
+  std::erase(s.order, it->first);
+  s.objects.erase(it);
 }
 
 void RelayService::HandleDespawn(Peer& p, const proto::Despawn& m) {
@@ -377,8 +549,7 @@ void RelayService::HandleDespawn(Peer& p, const proto::Despawn& m) {
   if (!s) return Refused();
   auto it = s->objects.find(m.id);
   if (it == s->objects.end() || it->second.stateAuthority != p.player) return Refused();
-  s->objects.erase(it);
-  std::erase(s->order, m.id);
+  Forget(*s, it);
   Broadcast(*s, proto::Encode(proto::DespawnRelay{m.id}), p.player);
 }
 
@@ -388,13 +559,36 @@ void RelayService::HandleState(Peer& p, proto::State& m) {
   auto it = s->objects.find(m.id);
   if (it == s->objects.end() || it->second.stateAuthority != p.player) return Refused();
   Object& o = it->second;
-  std::vector<std::uint32_t> next = o.spawn.words;
+  auto& words = o.spawn.words;
+  size_t changed = 0;
   for (const auto& run : m.runs) {
-    if (static_cast<std::uint64_t>(run.offset) + run.words.size() > next.size()) return Malformed();
-    std::copy(run.words.begin(), run.words.end(), next.begin() + run.offset);
+    if (static_cast<std::uint64_t>(run.offset) + run.words.size() > words.size()) return Malformed();
+    changed += run.words.size();
   }
-  if (!ValidateState(next, o.checks)) return Malformed();
-  o.spawn.words = std::move(next);
+  // Written in place and checked only where the runs touch, each touched check once; what
+  // they overwrote comes back if the result is not well formed.
+  std::vector<std::uint32_t> before;
+  before.reserve(changed);
+  std::vector<size_t> touched;
+  for (const auto& run : m.runs) {
+    before.insert(before.end(), words.begin() + run.offset, words.begin() + run.offset + run.words.size());
+    std::copy(run.words.begin(), run.words.end(), words.begin() + run.offset);
+    const auto hit = Touched(o.checks, run.offset, run.words.size());
+    for (size_t i = 0; i < hit.size(); ++i) touched.push_back(static_cast<size_t>(hit.data() - o.checks.data()) + i);
+  }
+  std::sort(touched.begin(), touched.end());
+  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  const bool ok = std::all_of(touched.begin(), touched.end(),
+                              [&](size_t i) { return ValidateState(words, std::span(&o.checks[i], 1)); });
+  if (!ok) {
+    size_t end = before.size();
+    for (auto run = m.runs.rbegin(); run != m.runs.rend(); ++run) {
+      end -= run->words.size();
+      std::copy(before.begin() + static_cast<std::ptrdiff_t>(end),
+                before.begin() + static_cast<std::ptrdiff_t>(end + run->words.size()), words.begin() + run->offset);
+    }
+    return Malformed();
+  }
   Broadcast(*s, proto::Encode(proto::StateRelay{m.id, std::move(m.runs)}), p.player);
 }
 
@@ -449,28 +643,41 @@ void RelayService::Leave(ConnectionId, Peer& p) {
   s->members.erase(leaver);
   p.session = nullptr;
   p.player = 0;
+  p.objects = p.bytes = 0;
 
   proto::PlayerLeft out;
   out.player = leaver;
   const bool masterLeft = s->master == leaver;
   if (masterLeft) s->master = s->members.empty() ? 0 : s->members.begin()->first;  // lowest remaining id
   out.master = s->master;
-  for (auto oit = s->order.begin(); oit != s->order.end();) {
-    Object& o = s->objects.at(*oit);
+  std::vector<proto::AuthorityMove> moved;
+  for (const std::uint32_t id : std::vector<std::uint32_t>(s->order)) {
+    auto it = s->objects.find(id);
+    Object& o = it->second;
     const bool followsMaster = (o.spawn.flags & proto::kMasterObject) && masterLeft;
     if (o.stateAuthority == leaver && (o.spawn.flags & proto::kDestroyWhenAuthorityLeaves)) {
-      out.despawned.push_back(*oit);
-      s->objects.erase(*oit);
-      oit = s->order.erase(oit);
+      out.despawned.push_back(id);
+      Forget(*s, it);
       continue;
     }
     if ((o.stateAuthority == leaver || followsMaster) && s->master != 0 && o.stateAuthority != s->master) {
       o.stateAuthority = s->master;
-      out.moved.push_back({*oit, s->master, o.spawn.words});
+      moved.push_back({id, s->master, o.spawn.words});
     }
-    ++oit;
   }
   if (!s->members.empty()) {
+    // The moves that do not fit in the left message go ahead of it, one by one, so every
+    // peer still has the new authorities when it learns of the departure.
+    size_t size = proto::Encode(out).size();
+    for (auto& mv : moved) {
+      const size_t bytes = 3 * sizeof(std::uint32_t) + mv.words.size() * sizeof(std::uint32_t);
+      if (size + bytes <= limits::kMaxMessageBytes) {
+        size += bytes;
+        out.moved.push_back(std::move(mv));
+      } else {
+        Broadcast(*s, proto::Encode(proto::AuthorityChanged{std::move(mv)}));
+      }
+    }
     Broadcast(*s, proto::Encode(out));
     Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open, s->visible}));
   }
@@ -484,7 +691,7 @@ void RelayService::CloseIfEmpty(Session& s) {
   Region* r = FindRegion(s.region);
   if (!r) return;
   ++stats_.sessionsClosed;
-  if (config_.log) config_.log("Session closed: " + s.name + " in " + s.region);
+  Log("Session closed: " + s.name + " in " + s.region);
   r->sessions.erase(s.name);  // destroys s
 }
 

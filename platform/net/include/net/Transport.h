@@ -20,8 +20,12 @@ struct TransportEvent {
 class ServerTransport {
  public:
   virtual ~ServerTransport() = default;
-  virtual void Send(ConnectionId to, std::span<const std::byte> message) = 0;
+  // False when the message was not queued (too large, or the connection is gone or closing);
+  // the message is then lost and the stream to that peer is broken.
+  virtual bool Send(ConnectionId to, std::span<const std::byte> message) = 0;
   virtual void Disconnect(ConnectionId who) = 0;
+  // Bytes sent to `who` that it has not acknowledged yet (0 where the transport cannot tell).
+  virtual size_t QueuedBytes(ConnectionId) const { return 0; }
   virtual void Poll(std::vector<TransportEvent>& out) = 0;
   virtual double Now() const = 0;  // seconds
 };
