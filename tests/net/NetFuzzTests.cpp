@@ -160,34 +160,48 @@ TEST(NetFuzz, ServiceSurvivesNoiseAndKeepsWorking) {
   EXPECT_TRUE(probe.Last<proto::Regions>());
 }
 
-TEST(NetFuzz, PeerSurvivesNoiseFromItsService) {
-  // The test plays the service: whatever it sends, the runner must not break.
+// The test plays the service for one runner: player 2 in a session whose master is 1.
+struct PlayedService : ::testing::Test {
   net::LocalNetwork network;
-  auto server = network.Listen();
+  std::unique_ptr<net::ServerTransport> server = network.Listen();
   support::TestWorld w;
-  net::NetworkRunner::SetTransportFactory([&](const net::AppSettings&) { return network.Connect(); });
+  engine::Ref<net::NetworkRunner> runner;
+  net::ConnectionId conn = 0;
+  net::Task<net::StartGameResult> task;
+
+  void SetUp() override {
+    net::NetworkRunner::SetTransportFactory([&](const net::AppSettings&) { return network.Connect(); });
+    auto go = engine::CreateGameObject("runner");
+    runner = go->AddComponent<net::NetworkRunner>();
+    task = runner->StartGame(net::StartGameArgs{});
+    std::vector<net::TransportEvent> ev;
+    for (int i = 0; i < 10 && !conn; ++i) {
+      w.Frames(1);
+      server->Poll(ev);
+      for (auto& e : ev)
+        if (e.kind == net::TransportEvent::Kind::Connected) conn = e.connection;
+    }
+    ASSERT_NE(conn, 0u);
+    proto::StartResult ok;
+    ok.localPlayer = 2;
+    ok.master = 1;
+    ok.players = {1, 2};
+    server->Send(conn, proto::Encode(ok));
+  }
+  template <class M>
+  void Send(const M& m) {
+    server->Send(conn, proto::Encode(m));
+  }
+};
+
+using NetFuzzPlayed = PlayedService;
+
+TEST_F(NetFuzzPlayed, PeerSurvivesNoiseFromItsService) {
   auto tmpl = engine::MakeTemplate("fuzz-roster", [](engine::GameObject& root) {
     root.AddComponent<net::NetworkObject>();
     root.AddComponent<Roster>();
   });
   net::NetworkRunner::RegisterTemplate(tmpl);
-  auto go = engine::CreateGameObject("runner");
-  auto runner = go->AddComponent<net::NetworkRunner>();
-  auto task = runner->StartGame(net::StartGameArgs{});
-  std::vector<net::TransportEvent> ev;
-  net::ConnectionId conn = 0;
-  for (int i = 0; i < 10 && !conn; ++i) {
-    w.Frames(1);
-    server->Poll(ev);
-    for (auto& e : ev)
-      if (e.kind == net::TransportEvent::Kind::Connected) conn = e.connection;
-  }
-  ASSERT_NE(conn, 0u);
-  proto::StartResult ok;
-  ok.localPlayer = 2;
-  ok.master = 1;
-  ok.players = {1, 2};
-  server->Send(conn, proto::Encode(ok));
   // A valid roster object of player 1, then noise, then a valid state change.
   std::vector<std::uint32_t> words(360, 0);
   proto::Spawn spawn;
@@ -203,7 +217,7 @@ TEST(NetFuzz, PeerSurvivesNoiseFromItsService) {
                                           rpc->PayloadWords(), rpc->ArgumentChecks()});
   }
   spawn.words = words;
-  server->Send(conn, proto::Encode(proto::SpawnRelay{spawn, 1}));
+  Send(proto::SpawnRelay{spawn, 1});
   w.Frames(2);
   ASSERT_TRUE(task.IsCompleted() && task.Result().Ok);
   ASSERT_NE(runner->FindObject(0x100001), nullptr);
@@ -211,7 +225,7 @@ TEST(NetFuzz, PeerSurvivesNoiseFromItsService) {
   w.Frames(3);
   net::NetworkDictionary<Name, Entry2> d(net::WordSpan(words), 17);
   d.Add(Name("ok"), Entry2{1, true});
-  server->Send(conn, proto::Encode(proto::StateRelay{0x100001, {{0, words}}}));
+  Send(proto::StateRelay{0x100001, {{0, words}}});
   w.Frames(2);
   auto* obj = runner->FindObject(0x100001);
   if (obj) {  // noise may have despawned it; if it lives, it took the valid state
@@ -219,6 +233,42 @@ TEST(NetFuzz, PeerSurvivesNoiseFromItsService) {
     EXPECT_TRUE(roster->players->ContainsKey(Name("ok")));
   }
   EXPECT_GT(runner->Stats().malformedDropped, 100u);
+}
+
+// A broken or forged service cannot overwrite what this peer owns, nor write past an object.
+TEST_F(NetFuzzPlayed, StateRelaysOnlyLandInsideObjectsThisPeerDoesNotOwn) {
+  auto carT = engine::MakeTemplate("fuzz-car", [](engine::GameObject& root) {
+    root.AddComponent<net::NetworkObject>();
+    root.AddComponent<Car>();
+  });
+  net::NetworkRunner::RegisterTemplate(carT);
+  w.Frames(2);
+  ASSERT_TRUE(task.IsCompleted() && task.Result().Ok);
+  auto mine = w.world().Run([&] { return runner->Spawn(carT)->gameObject().GetComponent<Car>(); });
+  mine->id = 5;
+  proto::Spawn theirs;
+  theirs.id = 0x100001;
+  theirs.templateName = "fuzz-car";
+  theirs.behaviours.push_back({22, net::ChecksOf<Name>(4), {}});
+  theirs.words.assign(22, 0);
+  theirs.words[21] = 7;
+  Send(proto::SpawnRelay{theirs, 1});
+  w.Frames(2);
+  auto* other = dynamic_cast<Car*>(runner->FindObject(0x100001)->Behaviours()[0]);
+  ASSERT_NE(other, nullptr);
+  const auto dropped = runner->Stats().malformedDropped;
+
+  Send(proto::StateRelay{mine->Object()->Id(), {{21, {99}}}});  // forged write to this peer's own car
+  Send(proto::StateRelay{0x100001, {{21, {8, 9}}}});               // one word past the end
+  w.Frames(2);
+  EXPECT_EQ(mine->id.Get(), 5);
+  EXPECT_EQ(other->id.Get(), 7);
+  EXPECT_EQ(runner->Stats().malformedDropped, dropped + 1);  // the overrun is refused as malformed
+
+  Send(proto::StateRelay{0x100001, {{21, {9}}}});  // the last word
+  w.Frames(2);
+  EXPECT_EQ(other->id.Get(), 9);
+  EXPECT_EQ(runner->Stats().malformedDropped, dropped + 1);
 }
 
 }  // namespace
