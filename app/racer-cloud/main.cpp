@@ -1,4 +1,5 @@
 // racer-cloud: the relay service for shared-mode sessions, over UDP.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -101,8 +102,11 @@ int main(int argc, char** argv) {
       }
     }
     const auto& s = service.stats();
-    std::cout << "racer-cloud stopping: " << s.received << " messages received, " << s.malformed << " malformed, "
-              << s.refused << " refused" << std::endl;
+    const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "racer-cloud stopping: " << s.received << " messages received ("
+              << static_cast<std::uint64_t>(static_cast<double>(s.received) / std::max(ran, 1e-3)) << "/s), " << s.sent
+              << " sent, " << s.malformed << " malformed, " << s.refused << " refused, " << s.dropped
+              << " connections dropped, " << transport.PendingDropped() << " unanswered connects dropped" << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "racer-cloud: " << e.what() << std::endl;
     return 1;

@@ -136,8 +136,9 @@ struct EnetServerTransport::Impl {
     }
   }
 
+  // The client is told, so a real one can try again at once instead of waiting for its timeout.
   void Drop(size_t slot) {
-    enet_peer_reset(&host->peers[slot]);
+    enet_peer_disconnect_now(&host->peers[slot], 0);
     handshakeSince[slot] = 0;
     ++pendingDropped;
   }

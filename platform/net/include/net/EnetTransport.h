@@ -10,7 +10,7 @@ namespace net {
 // How long and how many connects may stay unanswered, so that they cannot hold every slot.
 struct PendingConnectLimits {
   double timeoutSeconds = 3.0;
-  size_t perAddress = 8;
+  size_t perAddress = 16;
   size_t total = 64;  // at most this many slots wait for a handshake at once
 };
 
