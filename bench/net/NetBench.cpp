@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SessionHarness.h"
+#include "net/EnetTransport.h"
 #include "net/RelayService.h"
 
 namespace {
@@ -60,6 +61,66 @@ void BM_RelayThroughput(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(server.messages - before), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RelayThroughput);
+
+// The same traffic over real UDP on loopback: the service, its transport and the eight
+// clients share one thread, so this is what one core carries end to end.
+void BM_RelayThroughputUdp(benchmark::State& state) {
+  constexpr int kPeers = 8;
+  net::EnetServerTransport server(0);
+  net::RelayService service(server);
+  std::vector<std::unique_ptr<net::EnetClientTransport>> clients;
+  std::vector<net::TransportEvent> ev;
+  std::uint64_t relayed = 0;
+  auto pump = [&] {
+    service.Pump();
+    for (auto& c : clients) {
+      ev.clear();
+      c->Poll(0, ev);
+      for (const auto& e : ev) relayed += e.kind == net::TransportEvent::Kind::Received;
+    }
+  };
+  for (int i = 0; i < kPeers; ++i) {
+    clients.push_back(std::make_unique<net::EnetClientTransport>("127.0.0.1", server.port(), 3.0));
+    for (int n = 0; n < 3000 && !clients.back()->IsConnected(); ++n) pump();
+  }
+  for (int i = 0; i < kPeers; ++i) {
+    proto::StartSession s;
+    s.appVersion = "1.0.0";
+    s.name = "bench";
+    s.maxPlayers = kPeers;
+    clients[static_cast<size_t>(i)]->Send(proto::Encode(s));
+    for (int n = 0; n < 200; ++n) pump();
+  }
+  for (std::uint32_t p = 1; p <= kPeers; ++p) {
+    proto::Spawn spawn;
+    spawn.id = (p << 20) | 1;
+    spawn.templateName = "car";
+    spawn.behaviours.push_back({22, net::ChecksOf<Name>(4), {}});
+    spawn.words.assign(22, 0);
+    clients[p - 1]->Send(proto::Encode(spawn));
+  }
+  for (int n = 0; n < 200; ++n) pump();
+  if (service.Members("eu", "bench").size() != kPeers) {
+    state.SkipWithError("the peers did not all join");
+    return;
+  }
+  std::vector<net::Bytes> writes;
+  for (std::uint32_t p = 1; p <= kPeers; ++p)
+    writes.push_back(proto::Encode(proto::State{(p << 20) | 1, {{0, std::vector<std::uint32_t>(4, p)}, {21, {p}}}}));
+  std::int64_t in = 0;
+  relayed = 0;
+  const auto received = service.stats().received;
+  for (auto _ : state) {
+    for (int i = 0; i < kPeers; ++i) clients[static_cast<size_t>(i)]->Send(writes[static_cast<size_t>(i)]);
+    in += kPeers;
+    pump();
+  }
+  // What is still in flight is not counted as relayed.
+  state.SetItemsProcessed(static_cast<std::int64_t>(service.stats().received - received));
+  state.counters["sent/s"] = benchmark::Counter(static_cast<double>(in), benchmark::Counter::kIsRate);
+  state.counters["relayed/s"] = benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RelayThroughputUdp)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Eight peers each writing all 22 words of their car every tick, over the in-process network.
 void BM_EightPeersWritingCars(benchmark::State& state) {
