@@ -35,14 +35,20 @@ struct NetEnet : ::testing::Test {
     }
     return done();
   }
+  // The server's id for `client` once both ends see the connection (0 when they never do).
+  net::ConnectionId Connect(net::EnetServerTransport& server, net::EnetClientTransport& client,
+                            std::vector<net::TransportEvent>& clientEvents) {
+    const bool ok = Until(server, {&client}, clientEvents, [&] { return client.IsConnected() && !connected.empty(); });
+    return ok ? connected.front() : 0;
+  }
 };
 
 TEST_F(NetEnet, SendsThatCannotBeQueuedFailAndQueuedBytesAreCounted) {
   net::EnetServerTransport server(0);
   net::EnetClientTransport client("127.0.0.1", server.port(), 3.0);
   std::vector<net::TransportEvent> got;
-  ASSERT_TRUE(Until(server, {&client}, got, [&] { return client.IsConnected() && !connected.empty(); }));
-  const net::ConnectionId c = connected.front();
+  const net::ConnectionId c = Connect(server, client, got);
+  ASSERT_NE(c, 0u);
 
   EXPECT_FALSE(server.Send(c, net::Bytes(kMaxMessageBytes + 1, std::byte{1})));
   EXPECT_FALSE(server.Send(c + 100, net::Bytes(8, std::byte{1})));
@@ -66,8 +72,8 @@ TEST_F(NetEnet, WhatASlowReaderLeftQueuedGoesWithIt) {
   net::EnetServerTransport server(0);
   net::EnetClientTransport client("127.0.0.1", server.port(), 3.0);
   std::vector<net::TransportEvent> got;
-  ASSERT_TRUE(Until(server, {&client}, got, [&] { return client.IsConnected() && !connected.empty(); }));
-  const net::ConnectionId c = connected.front();
+  const net::ConnectionId c = Connect(server, client, got);
+  ASSERT_NE(c, 0u);
   // The client stops reading: everything stays queued for it.
   for (int i = 0; i < 64; ++i) ASSERT_TRUE(server.Send(c, net::Bytes(16 * 1024, std::byte{3})));
   for (int i = 0; i < 20; ++i) PumpServer(server);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RawPeer.h"
 #include "net/Protocol.h"
 
 namespace {
@@ -84,13 +85,9 @@ class Client {
   bool connected_ = false, closed_ = false;
 };
 
-proto::StartSession StartOf(std::optional<std::string> name, int maxPlayers = 8) {
-  proto::StartSession s;
-  s.appVersion = "1.0.0";
-  s.region = "eu";
-  s.lobby = "L";
-  s.name = std::move(name);
-  s.maxPlayers = maxPlayers;
+proto::StartSession StartOf(const std::optional<std::string>& name, int maxPlayers = 8) {
+  auto s = nettest::Start(name.value_or(""), maxPlayers);
+  if (!name) s.name.reset();
   return s;
 }
 
