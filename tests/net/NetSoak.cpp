@@ -227,12 +227,12 @@ struct Hostile {
 
 class Crowd {
  public:
-  Crowd(std::uint16_t port, std::uint32_t seed, int kinds) : port_(port), rng_(seed) {
+  Crowd(std::uint16_t port, std::uint32_t seed) : port_(port), rng_(seed) {
     using K = Hostile::Kind;
     for (K k : {K::Garbage, K::Garbage, K::Malformed, K::Malformed, K::Forger, K::Forger, K::Oversized, K::Oversized,
                 K::Bloater, K::SlowLobby, K::SlowMember})
-      if (static_cast<int>(k) < kinds) Add(k);
-    for (int i = 0; i < 24 && static_cast<int>(K::Churn) < kinds; ++i) Add(K::Churn);
+      Add(k);
+    for (int i = 0; i < 24; ++i) Add(K::Churn);
   }
 
   void Round(std::uint32_t forgedTarget) {
@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
     std::cout << "soak FAILED: the real session did not start" << std::endl;
     return 1;
   }
-  Crowd crowd(port, 7, std::getenv("SOAK_CROWD") ? std::atoi(std::getenv("SOAK_CROWD")) : 99);
+  Crowd crowd(port, 7);
   const auto began = Clock::now();
   auto lastWrite = began;
   while (Seconds(began) < seconds && verdict.failure.empty()) {
