@@ -43,12 +43,19 @@ struct NetEnet : ::testing::Test {
   }
 };
 
-TEST_F(NetEnet, SendsThatCannotBeQueuedFailAndQueuedBytesAreCounted) {
-  net::EnetServerTransport server(0);
-  net::EnetClientTransport client("127.0.0.1", server.port(), 3.0);
+// One client connected to a server.
+struct NetEnetPair : NetEnet {
+  net::EnetServerTransport server{0};
+  net::EnetClientTransport client{"127.0.0.1", server.port(), 3.0};
   std::vector<net::TransportEvent> got;
-  const net::ConnectionId c = Connect(server, client, got);
-  ASSERT_NE(c, 0u);
+  net::ConnectionId c = 0;
+  void SetUp() override {
+    c = Connect(server, client, got);
+    ASSERT_NE(c, 0u);
+  }
+};
+
+TEST_F(NetEnetPair, SendsThatCannotBeQueuedFailAndQueuedBytesAreCounted) {
 
   EXPECT_FALSE(server.Send(c, net::Bytes(kMaxMessageBytes + 1, std::byte{1})));
   EXPECT_FALSE(server.Send(c + 100, net::Bytes(8, std::byte{1})));
@@ -68,12 +75,7 @@ TEST_F(NetEnet, SendsThatCannotBeQueuedFailAndQueuedBytesAreCounted) {
   EXPECT_FALSE(server.Send(c, net::Bytes(8, std::byte{1})));
 }
 
-TEST_F(NetEnet, WhatASlowReaderLeftQueuedGoesWithIt) {
-  net::EnetServerTransport server(0);
-  net::EnetClientTransport client("127.0.0.1", server.port(), 3.0);
-  std::vector<net::TransportEvent> got;
-  const net::ConnectionId c = Connect(server, client, got);
-  ASSERT_NE(c, 0u);
+TEST_F(NetEnetPair, WhatASlowReaderLeftQueuedGoesWithIt) {
   // The client stops reading: everything stays queued for it.
   for (int i = 0; i < 64; ++i) ASSERT_TRUE(server.Send(c, net::Bytes(16 * 1024, std::byte{3})));
   for (int i = 0; i < 20; ++i) PumpServer(server);
