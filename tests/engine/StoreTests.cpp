@@ -120,3 +120,91 @@ TEST(EngineStore, EmptyTextsAreValuesLikeAnyOther) {
 }
 
 }  // namespace
+
+#include "support/StoreFaults.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::filesystem::path StoreWith(const std::filesystem::path& dir, const char* key) {
+  support::TestWorld w({}, dir);
+  PlayerPrefs::SetString(key, "{\"cars\":[1,2,3]}");
+  PlayerPrefs::SetString("Other", "kept");
+  return dir / "prefs.sqlite";
+}
+
+// A damaged store that still opens is refused at open, named, and not written to.
+TEST(EngineStore, StoreFailingItsIntegrityCheckIsRefusedAndLeftAsItIs) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "GarageRecordKey");
+  support::FlipStoredText(file, "GarageRecordKey");
+  const std::string before = Bytes(file);
+  support::TestWorld w({}, dir.path());
+  try {
+    PlayerPrefs::GetString("Other");
+    FAIL() << "a damaged store was used";
+  } catch (const StoreError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("start afresh"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Bytes(file), before) << "the damaged store was changed";
+}
+
+// Writes that cannot reach the store throw, naming the key and the store, and are kept
+// as the store's failure; reads go on.
+TEST(EngineStore, WriteUnderAnotherProgramsLockFailsAfterABoundedWait) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "PlayerProgress");
+  support::TestWorld w({}, dir.path());
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+  support::StoreWriteLock lock(file);
+  try {
+    PlayerPrefs::SetString("PlayerProgress", "{}");
+    FAIL() << "a locked write was reported as stored";
+  } catch (const StoreError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("\"PlayerProgress\" not saved"), std::string::npos) << text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+  }
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+  EXPECT_NE(w->prefs().failure().find("PlayerProgress"), std::string::npos);
+}
+
+TEST(EngineStore, WriteToAFullDiskFailsAndIsKept) {
+  support::SmallDisk disk(256);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+  const auto file = StoreWith(disk.path(), "PlayerProgress");
+  support::TestWorld w({}, disk.path());
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");  // open while there is room
+  disk.Fill();
+  EXPECT_THROW(PlayerPrefs::SetString("PlayerProgress", std::string(64 * 1024, 'x')), StoreError);
+  EXPECT_NE(w->prefs().failure().find("PlayerProgress"), std::string::npos);
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+}
+
+TEST(EngineStore, ReadOnlyStoreRefusesWrites) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "PlayerProgress");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const int status = support::InChildProcess(
+      [&] {
+        support::TestWorld w({}, dir.path());
+        try {
+          PlayerPrefs::SetString("PlayerProgress", "{}");
+        } catch (const StoreError& e) {
+          return std::string(e.what()).find(file.string()) != std::string::npos ? 0 : 2;
+        }
+        return 1;
+      },
+      true);
+  EXPECT_EQ(status, 0) << "1: the write was reported as stored, 2: the error does not name the store";
+}
+
+}  // namespace
