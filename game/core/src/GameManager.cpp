@@ -138,8 +138,13 @@ void GameManager::LoadProgress() {
 void GameManager::SaveProgress() const {
   const PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
                          gameData->thirdInRaceCount, gameData->totalCoinWon};
-  engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
-  engine::PlayerPrefs::Save();
+  // The run goes on with the balance in memory; the store keeps the failure for the caller.
+  try {
+    engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
+    engine::PlayerPrefs::Save();
+  } catch (const engine::StoreError& e) {
+    engine::Debug::LogError(std::string("Coin balance not saved: ") + e.what());
+  }
 }
 
 }  // namespace game

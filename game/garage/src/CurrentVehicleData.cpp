@@ -128,8 +128,13 @@ CurrentVehicleData::CurrentVehicleData(const PlayerVehiclesSO& playerVehiclesSO)
 
 void CurrentVehicleData::Save() const {
   const std::string json = engine::ToJson(*this);
-  engine::PlayerPrefs::SetString(SaveKey, json);
-  engine::PlayerPrefs::Save();
+  try {
+    engine::PlayerPrefs::SetString(SaveKey, json);
+    engine::PlayerPrefs::Save();
+  } catch (const engine::StoreError& e) {
+    engine::Debug::LogError(std::string("Vehicle data not saved: ") + e.what());
+    return;
+  }
   engine::Debug::Log("Vehicle Data Saved!:" + json);
 }
 
