@@ -69,11 +69,37 @@ TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
 TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
   const std::pair<const char*, bool> cases[] = {
       {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true},
-      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true}};
+      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true},
+      {R"({"volume":1e39})", true}, {R"({"volume":-1e39})", true}};
   for (auto [text, error] : cases) {
     auto r = FromJson<Record>(text);
     EXPECT_FALSE(r.value) << text;
     EXPECT_EQ(!r.ok(), error) << text;
+  }
+}
+
+// One member per row: what is read, and what the field holds afterwards.
+TEST(EngineStore, MembersAreReadOneByOneWithoutThrowing) {
+  struct Case {
+    const char* text;
+    MemberRead read;
+    float volume;
+    int mode;
+  };
+  const Case cases[] = {
+      {R"({"volume":0.5})", MemberRead::Taken, 0.5f, 0},   {R"({})", MemberRead::Missing, 7, 0},
+      {R"({"volume":1e39})", MemberRead::Damaged, 7, 0},   {R"({"volume":"x"})", MemberRead::Damaged, 7, 0},
+      {R"({"volume":null})", MemberRead::Damaged, 7, 0},   {R"({"mode":3000000000})", MemberRead::Damaged, 7, 0},
+      {R"({"mode":2})", MemberRead::Taken, 7, 2},
+  };
+  for (const Case& c : cases) {
+    const Json j = Json::parse(c.text);
+    float volume = 7;
+    int mode = 0;
+    const MemberRead read = j.contains("mode") ? ReadMember(j, "mode", mode) : ReadMember(j, "volume", volume);
+    EXPECT_EQ(read, c.read) << c.text;
+    EXPECT_EQ(volume, c.volume) << c.text;
+    EXPECT_EQ(mode, c.mode) << c.text;
   }
 }
 
