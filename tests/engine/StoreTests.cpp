@@ -58,6 +58,25 @@ TEST(EngineStore, DeviceIdIsStablePerDataFolder) {
   EXPECT_NE(SystemInfo::deviceUniqueIdentifier(), id);
 }
 
+// Two launches with one seed give different names, and taking one leaves the world's
+// random numbers as they were (a race replays the same).
+TEST(EngineStore, GuidsComeFromTheSystemNotTheSeededWorld) {
+  std::string first;
+  float withGuid = 0;
+  {
+    support::TestWorld a;
+    first = NewGuid();
+    withGuid = Random::value();
+  }
+  support::TestWorld b;
+  const std::string second = NewGuid();
+  EXPECT_NE(first, second);
+  ASSERT_EQ(second.size(), 36u);
+  EXPECT_EQ(second[14], '4');
+  Random::InitState(1);
+  EXPECT_EQ(Random::value(), withGuid);
+}
+
 TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
   EXPECT_EQ(ToJson(Record{0.5f, Mode::C, true, "n"}), R"({"volume":0.5,"mode":2,"flag":true,"name":"n"})");
   auto back = FromJson<Record>(R"({"volume":0.25,"mode":1,"flag":false,"name":"z"})");

@@ -104,7 +104,11 @@ void JsonField(const Json& j, const char* key, T& field) {
   if (!j.is_object()) throw nlohmann::json::type_error::create(302, "record is not an object", &j);
   auto it = j.find(key);
   if (it == j.end()) return;
-  field = JsonValue<T>(*it);
+  try {
+    field = JsonValue<T>(*it);
+  } catch (const nlohmann::json::exception& e) {
+    throw nlohmann::json::type_error::create(302, std::string("member \"") + key + "\": " + e.what(), &j);
+  }
 }
 
 // How reading one member of a record went; the field changes only when it was taken.
