@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "support/StoreFaults.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -235,6 +236,26 @@ TEST(CoreWalletProgress, DamagedMemberKeepsItsAuthoredValueAndTheRestIsLoaded) {
     const auto saved = engine::Json::parse(engine::PlayerPrefs::GetString(GameManager::kProgressKey));
     EXPECT_EQ(saved["DefaultCoin"], value("DefaultCoin"));
   }
+}
+
+// A balance change the store refuses (another program's lock) is an error the run sees:
+// the store's failure is kept, the balance stays in memory and handlers still run.
+TEST(CoreWalletProgress, UnsavedBalanceIsAnErrorNotASilentLoss) {
+  support::TestWorld world;
+  auto data = std::make_shared<game::GameData>();
+  data->DefaultCoin = 1300;
+  auto gm = coretest::MakeGameManager(data);
+  gm->AddCoin(0);  // stored once, so the store exists
+  std::int64_t seen = 0;
+  gm->OnCoinsChanged.Add([&](std::int64_t coins) { seen = coins; });
+  support::StoreWriteLock lock(world.dataDir() / "prefs.sqlite");
+  gm->AddCoin(300);
+  EXPECT_EQ(data->DefaultCoin, 1600);
+  EXPECT_EQ(seen, 1600);
+  const auto errors = world.LogLines(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Coin balance not saved: ")) << errors[0];
+  EXPECT_NE(world->prefs().failure().find("PlayerProgress"), std::string::npos);
 }
 
 TEST(CoreWalletProgress, DuplicateDoesNotReloadProgress) {
