@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -87,12 +90,12 @@ TEST(RacerStoreRound, RoundWhoseRewardIsNotStoredExitsNonZeroNamingTheStore) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     support::TempDir temp;
-    support::SmallDisk disk(1024);
-    if (c.fault == Fault::FullDisk && !disk.mounted()) {
+    std::optional<support::SmallDisk> disk;
+    if (c.fault == Fault::FullDisk && !disk.emplace(1024).mounted()) {
       std::cout << "[  SKIPPED ] full disk: cannot mount a small disk here\n";
       continue;
     }
-    const fs::path dir = c.fault == Fault::FullDisk ? disk.path() : temp.path() / "data";
+    const fs::path dir = disk ? disk->path() : temp.path() / "data";
     std::ostringstream firstOut;
     const auto first = racer::RunHeadlessRound(Round(dir), firstOut);
     ASSERT_EQ(first.exitCode, 0) << first.failure << "\n" << firstOut.str();
@@ -101,7 +104,7 @@ TEST(RacerStoreRound, RoundWhoseRewardIsNotStoredExitsNonZeroNamingTheStore) {
     std::unique_ptr<support::StoreWriteLock> lock;
     const auto apply = [&] {
       if (c.fault == Fault::Locked) lock = std::make_unique<support::StoreWriteLock>(store);
-      if (c.fault == Fault::FullDisk) disk.Fill();
+      if (disk) disk->Fill();
     };
     if (c.fault == Fault::ReadOnly) MakeReadOnly(dir);
     const fs::path outFile = temp.path() / "round.txt";
@@ -125,7 +128,7 @@ TEST(RacerStoreRound, RoundWhoseRewardIsNotStoredExitsNonZeroNamingTheStore) {
     EXPECT_EQ(output.find("Coins: "), std::string::npos) << "printed a balance that is not stored";
 
     lock.reset();
-    fs::remove(dir / "filler");
+    if (disk) fs::remove(dir / "filler");
     chmod(store.c_str(), 0644);
     EXPECT_EQ(StoredBalance(dir), first.coinsAfter);
   }
