@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "racer/DataFolderLock.h"
 #include "racer/HeadlessRound.h"
 #include "racer/Options.h"
 
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   }
   if (const std::string error = racer::PrepareDataDir(parsed.options->dataDir); !error.empty()) {
     std::cerr << "racer: " << error << "\n";
+    return 2;
+  }
+  std::string lockError;
+  const auto lock = racer::DataFolderLock::Acquire(parsed.options->dataDir, lockError);
+  if (!lock) {
+    std::cerr << "racer: " << lockError << "\n";
     return 2;
   }
   if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;

@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "support/StoreFaults.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -188,6 +189,73 @@ TEST(CoreWalletProgress, FirstLaunchAndBadStoredTextKeepTheAuthoredValues) {
     EXPECT_EQ(data->DefaultCoin, 750);
     EXPECT_EQ(world.LogLines(engine::LogLevel::Warning).size(), c.warns ? 1u : 0u);
   }
+}
+
+// One damaged member per row: it keeps its authored value, every other member is loaded,
+// and the next coin change stores the loaded balance, not the authored one.
+TEST(CoreWalletProgress, DamagedMemberKeepsItsAuthoredValueAndTheRestIsLoaded) {
+  const struct {
+    const char* member;
+    const char* value;
+  } cases[] = {{"totalCoinWon", R"("x")"},          {"totalCoinWon", "1e39"},        {"championInRaceCount", "3000000000"},
+               {"runnerupInRaceCount", "null"},     {"thirdInRaceCount", "1.5"},     {"DefaultCoin", R"("lots")"},
+               {"DefaultCoin", "99999999999999999999"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + "=" + c.value);
+    support::TestWorld world;
+    engine::Json stored = engine::Json::parse(
+        R"({"DefaultCoin":5000,"championInRaceCount":4,"runnerupInRaceCount":5,"thirdInRaceCount":6,"totalCoinWon":7000})");
+    const engine::Json kept = stored;
+    std::string text = stored.dump();
+    const std::string from = "\"" + std::string(c.member) + "\":" + kept[c.member].dump();
+    text.replace(text.find(from), from.size(), "\"" + std::string(c.member) + "\":" + c.value);
+    engine::PlayerPrefs::SetString(GameManager::kProgressKey, text);
+
+    auto data = std::make_shared<game::GameData>();
+    data->DefaultCoin = 1000;
+    data->championInRaceCount = 1;
+    data->runnerupInRaceCount = 1;
+    data->thirdInRaceCount = 1;
+    data->totalCoinWon = 1;
+    auto gm = coretest::MakeGameManager(data);
+    const auto value = [&](const std::string& member) -> std::int64_t {
+      if (member == "DefaultCoin") return data->DefaultCoin;
+      if (member == "championInRaceCount") return data->championInRaceCount;
+      if (member == "runnerupInRaceCount") return data->runnerupInRaceCount;
+      if (member == "thirdInRaceCount") return data->thirdInRaceCount;
+      return data->totalCoinWon;
+    };
+    for (const auto& [member, v] : kept.items())
+      EXPECT_EQ(value(member), member == c.member ? (member == "DefaultCoin" ? 1000 : 1) : v.get<std::int64_t>())
+          << member;
+    const auto warnings = world.LogLines(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
+
+    gm->AddCoin(10);
+    const auto saved = engine::Json::parse(engine::PlayerPrefs::GetString(GameManager::kProgressKey));
+    EXPECT_EQ(saved["DefaultCoin"], value("DefaultCoin"));
+  }
+}
+
+// A balance change the store refuses (another program's lock) is an error the run sees:
+// the store's failure is kept, the balance stays in memory and handlers still run.
+TEST(CoreWalletProgress, UnsavedBalanceIsAnErrorNotASilentLoss) {
+  support::TestWorld world;
+  auto data = std::make_shared<game::GameData>();
+  data->DefaultCoin = 1300;
+  auto gm = coretest::MakeGameManager(data);
+  gm->AddCoin(0);  // stored once, so the store exists
+  std::int64_t seen = 0;
+  gm->OnCoinsChanged.Add([&](std::int64_t coins) { seen = coins; });
+  support::StoreWriteLock lock(world.dataDir() / "prefs.sqlite");
+  gm->AddCoin(300);
+  EXPECT_EQ(data->DefaultCoin, 1600);
+  EXPECT_EQ(seen, 1600);
+  const auto errors = world.LogLines(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Coin balance not saved: ")) << errors[0];
+  EXPECT_NE(world->prefs().failure().find("PlayerProgress"), std::string::npos);
 }
 
 TEST(CoreWalletProgress, DuplicateDoesNotReloadProgress) {

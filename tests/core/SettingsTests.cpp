@@ -123,6 +123,18 @@ TEST(CoreSettings, StoredVolumesOutsideTheRangeAreClamped) {
   EXPECT_EQ(vehicle::Settings().maxBrakeSoundVolume, 1.0f);
 }
 
+// A number beyond any float is out of range like 4.5: clamped, the other members kept.
+TEST(CoreSettings, StoredVolumeBeyondAnyFloatIsClampedAndTheRestKept) {
+  support::TestWorld world;
+  engine::PlayerPrefs::SetString(kKey, R"({"volume":1e39,"music":-1e39,"graphics":2,"gameController":1,"debugMode":true})");
+  coretest::MakeSettingsManager();
+  const auto& s = SettingsManager::Instance->CurrentSettings();
+  EXPECT_EQ(s.volume, 1.0f);
+  EXPECT_EQ(s.music, 0.0f);
+  EXPECT_EQ(s.graphics, game::GraphicsQuality::High);
+  EXPECT_TRUE(s.debugMode);
+}
+
 class CoreSettingsUpdates : public ::testing::Test {
  protected:
   void SetUp() override {

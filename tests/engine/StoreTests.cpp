@@ -58,6 +58,25 @@ TEST(EngineStore, DeviceIdIsStablePerDataFolder) {
   EXPECT_NE(SystemInfo::deviceUniqueIdentifier(), id);
 }
 
+// Two launches with one seed give different names, and taking one leaves the world's
+// random numbers as they were (a race replays the same).
+TEST(EngineStore, GuidsComeFromTheSystemNotTheSeededWorld) {
+  std::string first;
+  float withGuid = 0;
+  {
+    support::TestWorld a;
+    first = NewGuid();
+    withGuid = Random::value();
+  }
+  support::TestWorld b;
+  const std::string second = NewGuid();
+  EXPECT_NE(first, second);
+  ASSERT_EQ(second.size(), 36u);
+  EXPECT_EQ(second[14], '4');
+  Random::InitState(1);
+  EXPECT_EQ(Random::value(), withGuid);
+}
+
 TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
   EXPECT_EQ(ToJson(Record{0.5f, Mode::C, true, "n"}), R"({"volume":0.5,"mode":2,"flag":true,"name":"n"})");
   auto back = FromJson<Record>(R"({"volume":0.25,"mode":1,"flag":false,"name":"z"})");
@@ -69,11 +88,37 @@ TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
 TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
   const std::pair<const char*, bool> cases[] = {
       {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true},
-      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true}};
+      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true},
+      {R"({"volume":1e39})", true}, {R"({"volume":-1e39})", true}};
   for (auto [text, error] : cases) {
     auto r = FromJson<Record>(text);
     EXPECT_FALSE(r.value) << text;
     EXPECT_EQ(!r.ok(), error) << text;
+  }
+}
+
+// One member per row: what is read, and what the field holds afterwards.
+TEST(EngineStore, MembersAreReadOneByOneWithoutThrowing) {
+  struct Case {
+    const char* text;
+    MemberRead read;
+    float volume;
+    int mode;
+  };
+  const Case cases[] = {
+      {R"({"volume":0.5})", MemberRead::Taken, 0.5f, 0},   {R"({})", MemberRead::Missing, 7, 0},
+      {R"({"volume":1e39})", MemberRead::Damaged, 7, 0},   {R"({"volume":"x"})", MemberRead::Damaged, 7, 0},
+      {R"({"volume":null})", MemberRead::Damaged, 7, 0},   {R"({"mode":3000000000})", MemberRead::Damaged, 7, 0},
+      {R"({"mode":2})", MemberRead::Taken, 7, 2},
+  };
+  for (const Case& c : cases) {
+    const Json j = Json::parse(c.text);
+    float volume = 7;
+    int mode = 0;
+    const MemberRead read = j.contains("mode") ? ReadMember(j, "mode", mode) : ReadMember(j, "volume", volume);
+    EXPECT_EQ(read, c.read) << c.text;
+    EXPECT_EQ(volume, c.volume) << c.text;
+    EXPECT_EQ(mode, c.mode) << c.text;
   }
 }
 
@@ -117,6 +162,94 @@ TEST(EngineStore, EmptyTextsAreValuesLikeAnyOther) {
   PlayerPrefs::SetString("k", std::string_view{});
   EXPECT_TRUE(PlayerPrefs::HasKey("k"));
   EXPECT_EQ(PlayerPrefs::GetString("k", "fallback"), "");
+}
+
+}  // namespace
+
+#include "support/StoreFaults.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::filesystem::path StoreWith(const std::filesystem::path& dir, const char* key) {
+  support::TestWorld w({}, dir);
+  PlayerPrefs::SetString(key, "{\"cars\":[1,2,3]}");
+  PlayerPrefs::SetString("Other", "kept");
+  return dir / "prefs.sqlite";
+}
+
+// A damaged store that still opens is refused at open, named, and not written to.
+TEST(EngineStore, StoreFailingItsIntegrityCheckIsRefusedAndLeftAsItIs) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "GarageRecordKey");
+  support::FlipStoredText(file, "GarageRecordKey");
+  const std::string before = Bytes(file);
+  support::TestWorld w({}, dir.path());
+  try {
+    PlayerPrefs::GetString("Other");
+    FAIL() << "a damaged store was used";
+  } catch (const StoreError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("start afresh"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Bytes(file), before) << "the damaged store was changed";
+}
+
+// Writes that cannot reach the store throw, naming the key and the store, and are kept
+// as the store's failure; reads go on.
+TEST(EngineStore, WriteUnderAnotherProgramsLockFailsAfterABoundedWait) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "PlayerProgress");
+  support::TestWorld w({}, dir.path());
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+  support::StoreWriteLock lock(file);
+  try {
+    PlayerPrefs::SetString("PlayerProgress", "{}");
+    FAIL() << "a locked write was reported as stored";
+  } catch (const StoreError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find("\"PlayerProgress\" not saved"), std::string::npos) << text;
+    EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+  }
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+  EXPECT_NE(w->prefs().failure().find("PlayerProgress"), std::string::npos);
+}
+
+TEST(EngineStore, WriteToAFullDiskFailsAndIsKept) {
+  support::SmallDisk disk(256);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here";
+  const auto file = StoreWith(disk.path(), "PlayerProgress");
+  support::TestWorld w({}, disk.path());
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");  // open while there is room
+  disk.Fill();
+  EXPECT_THROW(PlayerPrefs::SetString("PlayerProgress", std::string(64 * 1024, 'x')), StoreError);
+  EXPECT_NE(w->prefs().failure().find("PlayerProgress"), std::string::npos);
+  EXPECT_EQ(PlayerPrefs::GetString("Other"), "kept");
+}
+
+TEST(EngineStore, ReadOnlyStoreRefusesWrites) {
+  support::TempDir dir;
+  const auto file = StoreWith(dir.path(), "PlayerProgress");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const int status = support::InChildProcess(
+      [&] {
+        support::TestWorld w({}, dir.path());
+        try {
+          PlayerPrefs::SetString("PlayerProgress", "{}");
+        } catch (const StoreError& e) {
+          return std::string(e.what()).find(file.string()) != std::string::npos ? 0 : 2;
+        }
+        return 1;
+      },
+      true);
+  EXPECT_EQ(status, 0) << "1: the write was reported as stored, 2: the error does not name the store";
 }
 
 }  // namespace

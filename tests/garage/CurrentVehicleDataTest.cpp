@@ -1,4 +1,6 @@
 #include <functional>
+#include <limits>
+#include <string_view>
 
 #include "GarageFixture.h"
 #include "content/garage/Garage.h"
@@ -160,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"Empty", "", {}, "Stored vehicle data is empty", 0, {0, 0, 2}},
         StoredCase{"Malformed", "{\"selectedCarId\":", {}, kMalformed, 0, {0, 0, 2}},
         StoredCase{"NotAnObject", "[1,2]", {}, kMalformed, 0, {0, 0, 2}},
-        StoredCase{"WrongMemberType", R"({"selectedCarId":"zero"})", {}, kMalformed, 0, {0, 0, 2}},
+        StoredCase{"WrongMemberType", R"({"selectedCarId":"zero"})", {}, kRepaired, 0, {0, 0, 2}},
         StoredCase{"UnknownIdAndLaterRows", nullptr,
                    [](engine::Json& j) {
                      Car(j, 0)["colorIndex"] = 5;
@@ -182,6 +184,104 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    kRepaired, 1, {0, 0, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The player's garage: car 1 bought, cars 0 and 2 repainted, car 1 selected.
+engine::Json PlayerGarage(const game::PlayerVehiclesSO& roster) {
+  engine::Json j = CurrentVehicleData(roster);
+  j["selectedCarId"] = 1;
+  Car(j, 0)["colorIndex"] = 3;
+  Car(j, 1)["carType"] = 0;
+  Car(j, 1)["price"] = 0;
+  Car(j, 2)["colorIndex"] = 5;
+  return j;
+}
+
+// One damaged member of one entry per row: that member takes the roster's value for the
+// car, and every other member, entry and the selection are kept.
+struct DamagedMember {
+  const char* name;
+  size_t car;
+  const char* member;
+  engine::Json value;  // a discarded value: the member is removed
+};
+
+class GarageRecordMember : public GarageRecord, public ::testing::WithParamInterface<DamagedMember> {};
+
+TEST_P(GarageRecordMember, DamagedMemberTakesTheRostersValueAndTheRestSurvives) {
+  const DamagedMember& c = GetParam();
+  engine::Json j = PlayerGarage(*roster);
+  if (c.value.is_discarded()) Car(j, c.car).erase(c.member);
+  else Car(j, c.car)[c.member] = c.value;
+  engine::PlayerPrefs::SetString("CurrentVehicleData", j.dump());
+
+  const auto data = CurrentVehicleData::Load(*roster, colors.get());
+
+  ASSERT_EQ(data.availableVehicles.size(), 3u);
+  const auto& damaged = data.availableVehicles[c.car];
+  const engine::Json repaired = engine::Json(damaged)[c.member];
+  engine::Json fromRoster = engine::Json(game::VehiclePairData(roster->availableVehicles[c.car]))[c.member];
+  if (c.car == 1 && std::string_view(c.member) == "price") fromRoster = 0;  // bought: the price it was bought at
+  EXPECT_EQ(repaired, fromRoster) << c.member;
+  EXPECT_EQ(data.selectedCarId, 1);
+  const auto survives = [&](size_t car, const char* member, const engine::Json& want) {
+    if (car == c.car && std::string_view(member) == c.member) return;
+    EXPECT_EQ(engine::Json(data.availableVehicles[car])[member], want) << "car " << car << " " << member;
+  };
+  survives(0, "colorIndex", 3);
+  survives(1, "carType", 0);
+  survives(1, "price", 0);
+  survives(2, "colorIndex", 5);
+  survives(2, "carType", 2);
+  survives(0, "vehicleName", "Car0");
+
+  const auto warnings = world.LogLines(engine::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
+  EXPECT_EQ(Stored().find("null,"), Stored().find("\"SinglePlayerPrefab\":null,")) << Stored();
+  EXPECT_EQ(Stored(), engine::ToJson(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, GarageRecordMember,
+    ::testing::Values(DamagedMember{"InfiniteAcceleration", 2, "acceleration", 1e39},
+                      DamagedMember{"NegativeInfiniteControl", 0, "control", -1e39},
+                      DamagedMember{"FuelAsText", 2, "fuel", "full"},
+                      DamagedMember{"PriceAsText", 2, "price", "abc"},
+                      DamagedMember{"PriceBeyondInt32", 2, "price", 3000000000LL},
+                      DamagedMember{"NameNull", 0, "vehicleName", nullptr},
+                      DamagedMember{"UnknownCarType", 2, "carType", 9},
+                      DamagedMember{"ColourAsText", 1, "colorIndex", "red"},
+                      DamagedMember{"FractionalSpeed", 2, "speed", 1.5},
+                      DamagedMember{"MissingCarType", 2, "carType", engine::Json(engine::Json::value_t::discarded)},
+                      DamagedMember{"MissingPrice", 2, "price", engine::Json(engine::Json::value_t::discarded)},
+                      DamagedMember{"LockedPriceZero", 2, "price", 0},
+                      DamagedMember{"LockedPriceOne", 2, "price", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An entry holding only its id is the roster's car: locked cars stay locked and priced.
+TEST_F(GarageRecord, EntryWithOnlyItsIdIsTheRostersCar) {
+  engine::PlayerPrefs::SetString("CurrentVehicleData",
+                                 R"({"selectedCarId":0,"availableVehicles":[{"vehicleId":0},{"vehicleId":1},{"vehicleId":2}]})");
+  const auto data = CurrentVehicleData::Load(*roster, colors.get());
+  ASSERT_EQ(data.availableVehicles.size(), 3u);
+  EXPECT_EQ(data.availableVehicles[1].carType, CarType::Buy);
+  EXPECT_EQ(data.availableVehicles[1].price, 4000);
+  EXPECT_EQ(data.availableVehicles[2].carType, CarType::Purchase);
+  EXPECT_EQ(data.availableVehicles[2].price, 7000);
+}
+
+// A number that is no float never reaches the text; the next load takes the roster's.
+TEST_F(GarageRecord, NonFiniteStatIsNeverWritten) {
+  CurrentVehicleData data(*roster);
+  data.availableVehicles[1].acceleration = std::numeric_limits<float>::infinity();
+  data.availableVehicles[2].fuel = std::numeric_limits<float>::quiet_NaN();
+  data.Save();
+  EXPECT_EQ(Stored().find("null,\"control"), std::string::npos) << Stored();
+  EXPECT_EQ(Stored().find("inf"), std::string::npos) << Stored();
+  const auto back = CurrentVehicleData::Load(*roster, colors.get());
+  EXPECT_EQ(back.availableVehicles[1].acceleration, roster->availableVehicles[1].acceleration);
+  EXPECT_EQ(back.availableVehicles[2].fuel, roster->availableVehicles[2].fuel);
+}
 
 }  // namespace
 }  // namespace garage_test

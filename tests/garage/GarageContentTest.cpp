@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "GarageFixture.h"
 #include "content/garage/Garage.h"
@@ -7,6 +10,8 @@
 
 namespace garage_test {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(GarageContent, RosterMeetsTheAuthoringRules) {
   support::TestWorld world;
@@ -87,6 +92,56 @@ TEST(GarageContent, MenuPiecesWorkTogetherInOneBuild) {
   EXPECT_EQ(garage.garage->colorButtonParent->transform().childCount(),
             static_cast<int>(content::VehicleColorsAsset()->colors.size()));
   EXPECT_TRUE(world.LogLines(engine::LogLevel::Error).empty());
+}
+
+// One damaged field of the roster or colour asset per row: the asset is refused whole
+// with an error naming the file and the field, and no car is built from it.
+TEST(GarageContent, DamagedAssetFieldIsRefusedNamingFileAndField) {
+  struct Case {
+    const char* file;
+    const char* pointer;
+    engine::Json value;
+    const char* field;  // what the error names
+  };
+  const Case cases[] = {
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/2/acceleration", 1e308, "availableVehicles[2].acceleration"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/1/control", -1e308, "availableVehicles[1].control"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/0/speed", 5000, "availableVehicles[0].speed"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/3/price", "abc", "availableVehicles[3].price"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/4/carType", 7, "availableVehicles[4].carType"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/0/vehicleName", 12, "availableVehicles[0].vehicleName"},
+      {content::kPlayerVehiclesAssetPath, "/selectedCarId", 99, "selectedCarId"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles", engine::Json::array(), "availableVehicles"},
+      {content::kVehicleColorsAssetPath, "/colors/1/mainColor/0", 1e39, "colors[1].mainColor"},
+      {content::kVehicleColorsAssetPath, "/colors/0/colorName", nullptr, "colors[0].colorName"},
+      {content::kVehicleColorsAssetPath, "/colors", engine::Json::array(), "colors"},
+  };
+  fs::path source;
+  {
+    support::TestWorld probe;
+    source = engine::Application::contentPath();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    support::TempDir content;
+    engine::Json asset = [&] {
+      std::ifstream in(source / c.file);
+      return engine::Json::parse(in);
+    }();
+    asset[engine::Json::json_pointer(c.pointer)] = c.value;
+    fs::create_directories((content.path() / c.file).parent_path());
+    std::ofstream(content.path() / c.file) << asset.dump();
+    engine::WorldConfig config;
+    config.contentDir = content.path();
+    support::TestWorld world(config);
+    const bool roster = std::string_view(c.file) == content::kPlayerVehiclesAssetPath;
+    EXPECT_TRUE(roster ? content::PlayerVehiclesAsset()->availableVehicles.empty()
+                       : content::VehicleColorsAsset()->colors.empty());
+    const auto errors = world.LogLines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
+  }
 }
 
 }  // namespace

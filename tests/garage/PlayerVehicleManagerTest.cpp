@@ -1,4 +1,5 @@
 #include "GarageFixture.h"
+#include "support/StoreFaults.h"
 
 namespace garage_test {
 namespace {
@@ -151,6 +152,23 @@ TEST_F(GarageTest, InstanceOutlivesItsSceneAndALaterManagerReloadsTheStore) {
   EXPECT_NE(&*fresh->currentVehicleData, &*old->currentVehicleData);
   EXPECT_EQ(fresh->GetCurrentVehiclePair()->vehicleId, 1);
   EXPECT_EQ(fresh->GetCurrentVehiclePair()->colorIndex, 4);
+}
+
+// A purchase the store refuses (another program's lock) is no "saved" line but an error,
+// and the store keeps its failure for the caller; the old record stays stored.
+TEST_F(GarageTest, PurchaseThatIsNotStoredIsAnError) {
+  Start(kCars, 0, 10000);
+  manager->SelectCar(0);  // the record is stored once
+  const std::string before = Stored();
+  world->log().Clear();
+  {
+    support::StoreWriteLock lock(world.dataDir() / "prefs.sqlite");
+    manager->BuyCar(1, 4000);
+  }
+  EXPECT_EQ(Saves(), 0);
+  EXPECT_EQ(CountStarting("Vehicle data not saved: "), 1);
+  EXPECT_FALSE(world->prefs().failure().empty()) << "the first write that failed is kept";
+  EXPECT_EQ(Stored(), before);
 }
 
 }  // namespace

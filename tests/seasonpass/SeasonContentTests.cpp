@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "content/seasonpass/SeasonPass.h"
@@ -65,6 +67,34 @@ TEST(SeasonPassContent, BuilderPlacesManagerAndKeptScheduler) {
   EXPECT_EQ(objects.scheduler->gameObject().sceneIndex(), engine::World::kPersistentScene);
   ASSERT_TRUE(objects.manager->GetCurrentSeason());
   EXPECT_TRUE(world.Logged("Current Season Loaded: Winter Grand Prix"));
+}
+
+}  // namespace
+
+namespace {
+
+// A season asset that is missing or no list costs the season pass only: one error line
+// naming the file, and no seasons.
+TEST(SeasonPassContent, MissingOrMalformedAssetGivesNoSeasonsAndOneError) {
+  const struct {
+    const char* name;
+    const char* text;  // null: no file
+  } cases[] = {{"missing", nullptr}, {"malformed", "[{\"SeasonName\":"}, {"not a list", "{}"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir content;
+    if (c.text) {
+      std::filesystem::create_directories(content.path() / "seasonpass" / "assets");
+      std::ofstream(content.path() / content::kSeasonsAssetPath) << c.text;
+    }
+    engine::WorldConfig config;
+    config.contentDir = content.path();
+    support::TestWorld world(config);
+    EXPECT_TRUE(content::SeasonsAsset().empty());
+    const auto errors = world.LogLines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(content::kSeasonsAssetPath), std::string::npos) << errors[0];
+  }
 }
 
 }  // namespace

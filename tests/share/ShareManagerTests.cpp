@@ -104,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
 
 TEST(ShareManager, GivesUpWhenTheFileNeverAppears) {
-  support::TestWorld world(sharetest::SmallScreen());
+  support::TestWorld world(sharetest::SmallScreenWithKnownNames());
   sharesheet::ShareSheet::SetShareFolder(world.dataDir() / "shared");
   auto hidden = engine::CreateGameObject("Hud");
   auto screen = MakeShareScreen({hidden});
   world.Frames(1);
-  const fs::path target = world.dataDir() / sharetest::NextCaptureName(world.world());
+  const fs::path target = world.dataDir() / sharetest::NextCaptureName();
   fs::create_directory(target);  // the capture cannot be written there
 
   const float pressed = engine::Time::realtimeSinceStartup();
@@ -122,11 +122,26 @@ TEST(ShareManager, GivesUpWhenTheFileNeverAppears) {
   EXPECT_TRUE(hidden->activeSelf());
 }
 
+// The same race set-up on every launch (one seed, one data folder): each launch's shot
+// gets its own name, and the earlier file is kept.
+TEST(ShareManager, LaunchesWithOneSeedKeepEveryShot) {
+  support::TempDir device;
+  for (int launch = 0; launch < 2; ++launch) {
+    support::TestWorld world(sharetest::SmallScreen(), device.path());
+    auto screen = MakeShareScreen();
+    world.Frames(1);
+    ASSERT_TRUE(screen.button->Click());
+    ASSERT_TRUE(world.Until([&] { return Done(world); }, 2000));
+    world.Frames(2);
+    EXPECT_EQ(sharetest::Captures(device.path()).size(), static_cast<size_t>(launch + 1));
+  }
+}
+
 TEST(ShareManager, FileAlreadyThereMeansNoWait) {
-  support::TestWorld world(sharetest::SmallScreen());
+  support::TestWorld world(sharetest::SmallScreenWithKnownNames());
   auto screen = MakeShareScreen();
   world.Frames(1);
-  const fs::path target = world.dataDir() / sharetest::NextCaptureName(world.world());
+  const fs::path target = world.dataDir() / sharetest::NextCaptureName();
   std::ofstream(target) << "old";
 
   screen.manager->OnShareButtonClickedResult();

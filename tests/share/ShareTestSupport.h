@@ -16,13 +16,17 @@ inline engine::WorldConfig SmallScreen() {
   return config;
 }
 
-// The name the next capture will take: the GUID that the world's generator gives next.
-inline std::string NextCaptureName(engine::World& world) {
-  const auto saved = world.rng();
-  const std::string name = "RaceResult_" + engine::NewGuid() + ".jpeg";
-  world.rng() = saved;
-  return name;
+inline constexpr const char* kFixedGuid = "0a1b2c3d-0000-4000-8000-00000000abcd";
+
+// A small screen whose captures all take one known GUID, so a test can name the file ahead.
+inline engine::WorldConfig SmallScreenWithKnownNames() {
+  engine::WorldConfig config = SmallScreen();
+  config.guidSource = [] { return std::string(kFixedGuid); };
+  return config;
 }
+
+// The name every capture takes in a world made with SmallScreenWithKnownNames.
+inline std::string NextCaptureName() { return std::string("RaceResult_") + kFixedGuid + ".jpeg"; }
 
 inline std::vector<std::filesystem::path> Captures(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> out;

@@ -134,6 +134,16 @@ TEST_F(UiCapture, AFileThatCannotBePlacedIsAnErrorAndLeavesNoTemporary) {
   EXPECT_FALSE(HasTemporaryFiles(world.dataDir()));
 }
 
+TEST_F(UiCapture, AnExistingFileIsNeverReplaced) {
+  std::ofstream(world.dataDir() / "earlier.jpeg") << "an earlier shot";
+  ui::ScreenCapture::CaptureScreenshot("earlier.jpeg", 1);
+  world.Frames(2);
+  std::ifstream in(world.dataDir() / "earlier.jpeg");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier shot");
+  EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), 1u);
+  EXPECT_FALSE(HasTemporaryFiles(world.dataDir()));
+}
+
 TEST_F(UiCapture, CapturesOfOneFrameAreAllWrittenAtTheirSizes) {
   ui::MakePanel("Result", nullptr, {8, 8, 32, 16}, engine::Color{1, 0, 0, 1});
   const std::pair<const char*, int> shots[] = {{"a.jpeg", 2}, {"b.jpeg", 1}, {"c.jpeg", 2}};

@@ -289,6 +289,41 @@ TEST_F(VehicleCar, NonFiniteVelocityIsDropped) {
   }
 }
 
+// Tuning made from a damaged asset: each bad value takes the built-in one, with an error
+// naming the car, and the car drives with finite numbers.
+TEST_F(VehicleCar, TuningNoCarCanHaveIsReplaced) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* name;
+    float acceleration, grip;
+    std::vector<vehicle::Gear> gears;
+  } cases[] = {{"acceleration", 1e30f, 16, {{100}, {200}}},    {"acceleration", -inf, 16, {{100}, {200}}},
+               {"grip", 8, -1e30f, {{100}, {200}}},            {"grip", 8, std::nanf(""), {{100}, {200}}},
+               {"gears", 8, 16, {{100}, {inf}}},               {"gears", 8, 16, {}},
+               {"gears", 8, 16, {{200}, {100}}}};
+  float x = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world->log().Clear();
+    Car car;
+    {
+      engine::BuildScope build;
+      car = MakeCar({x += 60, 0, 0}, {}, "Damaged");
+      car.controller->acceleration = c.acceleration;
+      car.controller->grip = c.grip;
+      car.controller->gears = c.gears;
+    }
+    const auto errors = world.LogLines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Damaged"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.name), std::string::npos) << errors[0];
+    car.controller->SetInput({1, 0, 1, 0, 0, 0});
+    world.Seconds(2);
+    EXPECT_TRUE(std::isfinite(car.position().x) && std::isfinite(car.position().z));
+    EXPECT_GT(car.controller->speed(), 5.0f);
+  }
+}
+
 TEST_F(VehicleCar, NitrousStaysWithinZeroToHundred) {
   // Rates are editor values; wrong-signed ones must not push the tank out of its range.
   const struct {

@@ -160,6 +160,16 @@ struct BadAsset {
 
 class VehicleTrackAsset : public ::testing::TestWithParam<BadAsset> {};
 
+// `n` control points round a circle of `radius` metres.
+engine::Json Circle(int n, double radius) {
+  engine::Json points = engine::Json::array();
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * i / n;
+    points.push_back({radius * std::sin(a), radius * std::cos(a)});
+  }
+  return points;
+}
+
 TEST_P(VehicleTrackAsset, RefusedWithItsName) {
   support::TestWorld world;
   engine::Json asset = engine::LoadJsonAsset("tracks/assets/City.json");
@@ -192,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAsset{"GridWrapsRound", "gridSlots", 100000, "gridSlots"},
                       BadAsset{"CourseTooShort", "controlPoints", engine::Json::parse("[[0,0],[10,0],[10,10],[0,10]]"),
                                "closer than twice the radius"},
+                      BadAsset{"ThousandsOfControlPoints", "controlPoints", Circle(5000, 3000), "control points"},
+                      BadAsset{"CourseTooLong", "controlPoints", Circle(8, 9000), "longer than"},
+                      BadAsset{"TooManyWaypoints", "controlPoints", Circle(64, 3000), "waypoints"},
                       BadAsset{"CourseDoublesBack", "controlPoints", engine::Json::parse("[[0,0],[0,100],[0,0.5],[0,300]]"),
                                "closer than twice the radius"}),
     [](const auto& info) { return info.param.name; });

@@ -11,6 +11,7 @@
 #include "content/menu/MainMenuScene.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
 #include "menus/MainMenuUI.h"
 #include "menus/SinglePlayerLevelController.h"
 #include "race/RaceEndItem.h"
@@ -80,14 +81,36 @@ class Round {
     return false;
   }
 
+  // A write that did not reach the store ends the round: what the game shows is not kept.
+  bool Stored() {
+    const std::string& failure = world_.prefs().failure();
+    return failure.empty() || Fail(failure);
+  }
+
+  bool Step() {
+    world_.Step();
+    return Stored();
+  }
+
   // Steps until `done` holds or the time is up, running `each` before every frame.
   bool Wait(const std::function<bool()>& done, float seconds, const std::function<void()>& each = {}) {
     for (int frame = 0; frame < static_cast<int>(seconds * kFps); ++frame) {
       if (done()) return true;
       if (each) each();
-      world_.Step();
+      if (!Step()) return false;
     }
     return done();
+  }
+
+  // The store is opened (and checked) before anything uses it, so that a store that
+  // cannot be used is what the round reports.
+  bool OpenStore() {
+    try {
+      world_.prefs();
+      return true;
+    } catch (const std::exception& e) {
+      return Fail(e.what());
+    }
   }
 
   bool Until(const std::function<bool()>& done, float seconds, const std::string& what,
@@ -103,9 +126,8 @@ class Round {
   bool Press(const Ref<GameObject>& panel, const std::string& name) {
     const auto button = FindButton(panel, name);
     if (!button) return Fail("no control '" + name + "'");
-    if (!button->Click()) return Fail("control '" + name + "' did not respond");
-    world_.Step();  // a shown panel starts before its controls are used
-    return true;
+    if (!button->Click()) return Stored() && Fail("control '" + name + "' did not respond");
+    return Step();  // a shown panel starts before its controls are used
   }
 
   // Presses a stepper until `value()` reaches `target`.
@@ -117,9 +139,9 @@ class Round {
   }
 
   void Play() {
+    if (!OpenStore()) return;
     world_.LoadSceneNow(content::kBootSceneIndex);
-    if (!Until(MenuReady, 10, "the main menu")) return;
-    world_.Step();
+    if (!Until(MenuReady, 10, "the main menu") || !Step()) return;
     game::MainMenuUI& menu = *game::MainMenuUI::Instance.Get();
     if (menu.NameSetPanel && menu.NameSetPanel->activeSelf() && !EnterName(menu)) return;
     report_.playerName = game::GameManager::Instance->gameData->PlayerName;
@@ -139,8 +161,7 @@ class Round {
                10, "the race scene"))
       return;
     if (!Race()) return;
-    if (!Until(MenuReady, 10, "the main menu after the race")) return;
-    world_.Step();
+    if (!Until(MenuReady, 10, "the main menu after the race") || !Step()) return;
     report_.coinsAfter = game::GameManager::Instance->PlayerCoin();
     PrintResults();
     Say("back at the main menu");

@@ -1,6 +1,8 @@
 #include "content/garage/Garage.h"
 
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,27 +26,67 @@ namespace {
 const engine::WorldStatic<std::shared_ptr<const game::PlayerVehiclesSO>> kRoster;
 const engine::WorldStatic<std::shared_ptr<const game::VehicleColorSO>> kColors;
 
-engine::Color ReadColor(const engine::Json& j) {
-  engine::Color c;
-  if (!j.is_array() || j.size() != 4) throw std::runtime_error("a colour is [r, g, b, a]");
-  c.r = j[0].get<float>();
-  c.g = j[1].get<float>();
-  c.b = j[2].get<float>();
-  c.a = j[3].get<float>();
-  return c;
+// Bounded so that a damaged asset cannot make the garage build thousands of templates.
+constexpr size_t kMaxCars = 64;
+constexpr size_t kMaxColors = 256;
+constexpr size_t kMaxNameLength = 64;
+
+// What an authored roster member may hold (the stored record takes the roster's word).
+struct Bound {
+  const char* key;
+  double lo, hi;
+};
+constexpr Bound kBounds[] = {{"colorIndex", 0, kMaxColors - 1}, {"speed", 120, 400}, {"acceleration", 0, 1},
+                             {"control", 0, 1},  {"fuel", 0, 1},  {"integrity", 0, 1},
+                             {"carType", 0, 2},  {"price", 0, 1e9}};
+
+// The asset's failure, naming the file and the member.
+[[noreturn]] void Refuse(const char* file, const std::string& where, const std::string& what) {
+  throw std::runtime_error(std::string(file) + ": " + where + " " + what);
+}
+
+template <class T>
+void CheckBound(const char* file, const std::string& where, const char* key, const T& value) {
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    double v = 0;
+    if constexpr (std::is_enum_v<T>) v = static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
+    else v = static_cast<double>(value);
+    for (const Bound& b : kBounds)
+      if (std::string_view(b.key) == key && !(v >= b.lo && v <= b.hi))
+        Refuse(file, where, engine::Format("is {0}, outside {1} to {2}", v, b.lo, b.hi));
+  } else if (value.size() > kMaxNameLength) {
+    Refuse(file, where, engine::Format("is longer than {0} characters", kMaxNameLength));
+  }
+}
+
+// One authored row, member by member: a missing member keeps the value of a new row.
+game::VehiclePair ReadRow(const engine::Json& r, size_t i) {
+  const std::string at = engine::Format("availableVehicles[{0}]", i);
+  if (!r.is_object()) Refuse(kPlayerVehiclesAssetPath, at, "is not an object");
+  game::VehiclePair row;
+  game::ForEachVehicleMember(row, [&](const char* key, auto& field) {
+    const std::string where = at + "." + key;
+    if (engine::ReadMember(r, key, field) == engine::MemberRead::Damaged)
+      Refuse(kPlayerVehiclesAssetPath, where, "is not a finite value of its type");
+    CheckBound(kPlayerVehiclesAssetPath, where, key, field);
+  });
+  row.vehicleId = static_cast<std::int32_t>(i);  // ids are roster positions
+  return row;
 }
 
 std::shared_ptr<const game::PlayerVehiclesSO> ReadRoster() {
   auto roster = std::make_shared<game::PlayerVehiclesSO>();
   try {
     const engine::Json j = engine::LoadJsonAsset(kPlayerVehiclesAssetPath);
-    engine::JsonField(j, "selectedCarId", roster->selectedCarId);
-    const auto& rows = j.at("availableVehicles");
-    for (size_t i = 0; i < rows.size(); ++i) {
-      game::VehiclePair row;
-      const auto& r = rows[i];
-      game::ReadVehicleStats(r, row);
-      row.vehicleId = static_cast<std::int32_t>(i);  // ids are roster positions
+    if (!j.is_object()) Refuse(kPlayerVehiclesAssetPath, "the asset", "is not an object");
+    const auto rows = j.find("availableVehicles");
+    if (rows == j.end() || !rows->is_array() || rows->empty() || rows->size() > kMaxCars)
+      Refuse(kPlayerVehiclesAssetPath, "availableVehicles", engine::Format("is not a list of 1 to {0} cars", kMaxCars));
+    if (engine::ReadMember(j, "selectedCarId", roster->selectedCarId) == engine::MemberRead::Damaged ||
+        roster->selectedCarId < 0 || static_cast<size_t>(roster->selectedCarId) >= rows->size())
+      Refuse(kPlayerVehiclesAssetPath, "selectedCarId", "names no car of the list");
+    for (size_t i = 0; i < rows->size(); ++i) {
+      game::VehiclePair row = ReadRow((*rows)[i], i);
       const CarTemplates templates = MakeCarTemplates(row);
       row.SinglePlayerPrefab = templates.singlePlayer;
       row.MultiplayerPrefab = templates.multiplayer;
@@ -58,14 +100,36 @@ std::shared_ptr<const game::PlayerVehiclesSO> ReadRoster() {
   return roster;
 }
 
+engine::Color ReadColor(const engine::Json& j, const std::string& where) {
+  if (!j.is_array() || j.size() != 4) Refuse(kVehicleColorsAssetPath, where, "is not [r, g, b, a]");
+  float parts[4] = {};
+  for (size_t k = 0; k < 4; ++k) {
+    const bool number = j[k].is_number();
+    const double v = number ? j[k].get<double>() : -1;
+    if (!(v >= 0 && v <= 1)) Refuse(kVehicleColorsAssetPath, where, "has a part that is not a number from 0 to 1");
+    parts[k] = static_cast<float>(v);
+  }
+  return {parts[0], parts[1], parts[2], parts[3]};
+}
+
 std::shared_ptr<const game::VehicleColorSO> ReadColors() {
   auto list = std::make_shared<game::VehicleColorSO>();
   try {
     const engine::Json j = engine::LoadJsonAsset(kVehicleColorsAssetPath);
-    for (const auto& c : j.at("colors")) {
+    const auto colors = j.is_object() ? j.find("colors") : j.end();
+    if (colors == j.end() || !colors->is_array() || colors->empty() || colors->size() > kMaxColors)
+      Refuse(kVehicleColorsAssetPath, "colors", engine::Format("is not a list of 1 to {0} colours", kMaxColors));
+    for (size_t i = 0; i < colors->size(); ++i) {
+      const std::string at = engine::Format("colors[{0}]", i);
+      const engine::Json& c = (*colors)[i];
+      if (!c.is_object()) Refuse(kVehicleColorsAssetPath, at, "is not an object");
       game::VehicleColor color;
-      engine::JsonField(c, "colorName", color.colorName);
-      color.mainColor = ReadColor(c.at("mainColor"));
+      if (engine::ReadMember(c, "colorName", color.colorName) == engine::MemberRead::Damaged)
+        Refuse(kVehicleColorsAssetPath, at + ".colorName", "is not a text");
+      CheckBound(kVehicleColorsAssetPath, at + ".colorName", "colorName", color.colorName);
+      const auto main = c.find("mainColor");
+      if (main == c.end()) Refuse(kVehicleColorsAssetPath, at + ".mainColor", "is missing");
+      color.mainColor = ReadColor(*main, at + ".mainColor");
       list->colors.push_back(std::move(color));
     }
   } catch (const std::exception& e) {

@@ -17,6 +17,9 @@ namespace sp = game::SeasonPassModule;
 using Json = engine::Json;
 
 constexpr const char* kRewardPopupName = "RewardPopup";
+// Bounds on what a damaged asset can make the season pass hold.
+constexpr size_t kMaxSeasons = 64;
+constexpr size_t kMaxRewards = 256;
 
 // Each reader returns an error text, empty on success; a missing member keeps the default.
 std::string ReadText(const Json& j, const char* key, std::string& out) {
@@ -90,6 +93,7 @@ std::string ReadRewards(const Json& j, const char* key, std::vector<sp::SeasonPa
   const auto it = j.find(key);
   if (it == j.end()) return {};
   if (!it->is_array()) return std::string(key) + " is not a list";
+  if (it->size() > kMaxRewards) return std::string(key) + " has more than " + std::to_string(kMaxRewards) + " rewards";
   for (const auto& entry : *it) {
     sp::SeasonPassReward reward;
     if (auto error = ReadReward(entry, reward); !error.empty()) return std::string(key) + ": " + error;
@@ -116,13 +120,18 @@ const engine::WorldStatic<engine::TemplateRef> kPopup;
 SeasonList ReadSeasons(const Json& asset) {
   SeasonList seasons;
   if (!asset.is_array()) {
-    engine::Debug::LogError("Season definitions: not a list of seasons");
+    engine::Debug::LogError(std::string("Season definitions ") + kSeasonsAssetPath + ": not a list of seasons");
     return seasons;
   }
   for (size_t i = 0; i < asset.size(); ++i) {
+    if (i == kMaxSeasons) {
+      engine::Debug::LogError(engine::Format("Season definitions {0}: seasons after the first {1} left out",
+                                             kSeasonsAssetPath, kMaxSeasons));
+      break;
+    }
     auto season = std::make_shared<sp::SeasonPassData>();
     if (auto error = ReadSeason(asset[i], *season); !error.empty()) {
-      engine::Debug::LogError(engine::Format("Season definition {0} left out: {1}", i, error));
+      engine::Debug::LogError(engine::Format("Season definition {0} of {1} left out: {2}", i, kSeasonsAssetPath, error));
       continue;
     }
     seasons.push_back(std::move(season));
@@ -132,7 +141,14 @@ SeasonList ReadSeasons(const Json& asset) {
 
 const SeasonList& SeasonsAsset() {
   auto& cached = kSeasons.Get();
-  if (!cached) cached = ReadSeasons(engine::LoadJsonAsset(kSeasonsAssetPath));
+  if (cached) return *cached;
+  // A missing or malformed asset costs the season pass, never the menu that carries it.
+  try {
+    cached = ReadSeasons(engine::LoadJsonAsset(kSeasonsAssetPath));
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("Season pass left out: ") + e.what());
+    cached = SeasonList{};
+  }
   return *cached;
 }
 

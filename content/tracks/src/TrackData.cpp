@@ -22,6 +22,12 @@ constexpr float kWallOverlap = 1;       // m added to each section so that bends
 constexpr float kLineDepth = 2;
 constexpr float kMinRadius = 4;
 constexpr double kMaxExtent = 100000;   // m (or km/h): the largest number an asset may hold
+// Bounds on the work a track asset can ask for: building it and every frame of a race
+// walk these lists.
+constexpr size_t kMaxControlPoints = 256;
+constexpr float kMaxCourseLength = 20000;  // m
+constexpr int kMaxWaypoints = 512;
+constexpr int kMaxGridSlots = 64;
 
 Vec3 RightOf(Vec3 forward) { return Vec3{forward.z, 0, -forward.x}.Normalized(); }
 
@@ -103,6 +109,7 @@ std::string Text(const engine::Json& j, const char* key) {
 std::vector<Vec3> ControlPoints(const engine::Json& asset) {
   const engine::Json& list = Member(asset, "controlPoints");
   Require(list.is_array(), "\"controlPoints\" is not a list");
+  Require(list.size() <= kMaxControlPoints, "more than " + std::to_string(kMaxControlPoints) + " control points");
   std::vector<Vec3> points;
   for (const auto& p : list) {
     Require(p.is_array() && p.size() == 2, "a control point is not an [x, z] pair");
@@ -142,7 +149,9 @@ std::vector<WaypointData> Waypoints(const Path& path, const engine::Json& asset)
   Require(spacing > 2 * radius, "waypointSpacing must exceed twice the radius");
   Require(fast > 0 && slow > 0, "target speeds must be positive");
 
+  Require(path.length() <= kMaxCourseLength, "the course is longer than " + std::to_string(static_cast<int>(kMaxCourseLength)) + " m");
   const int count = std::max(4, static_cast<int>(std::lround(path.length() / spacing)));
+  Require(count <= kMaxWaypoints, "waypointSpacing gives more than " + std::to_string(kMaxWaypoints) + " waypoints");
   const float step = path.length() / static_cast<float>(count);
   std::vector<WaypointData> out;
   for (int i = 0; i < count; ++i) out.push_back({path.PointAt((static_cast<float>(i) + 0.5f) * step), radius, fast, false});
@@ -232,7 +241,7 @@ TrackData MakeTrack(const engine::Json& asset) {
     track.width = Number(asset, "width");
     Require(track.width >= 2 * kGridLane + 4, "width too small for a two-column grid");
     const int slots = Integer(asset, "gridSlots");
-    Require(slots >= 2, "fewer than 2 start slots");
+    Require(slots >= 2 && slots <= kMaxGridSlots, "gridSlots is not 2 to " + std::to_string(kMaxGridSlots));
     const Path path = Centreline(ControlPoints(asset));
     track.centreline = path.points();
     track.waypoints = Waypoints(path, asset);

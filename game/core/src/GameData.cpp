@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/Log.h"
@@ -80,6 +82,22 @@ void from_json(const engine::Json& j, GameData& d) {
   JsonField(j, "raceType", d.raceType);
 }
 
+namespace {
+// The authored record must be one the game can run with.
+void CheckAuthored(const GameData& d) {
+  const auto require = [](bool ok, const char* member, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("member \"") + member + "\" " + what);
+  };
+  const std::pair<const char*, std::int64_t> rewards[] = {{"spChampion", d.spChampion}, {"spRunnerup", d.spRunnerup},
+                                                          {"spThird", d.spThird},       {"mpChampion", d.mpChampion},
+                                                          {"mpRunnerup", d.mpRunnerup}, {"mpThird", d.mpThird}};
+  for (const auto& [member, value] : rewards) require(value >= 0, member, "is negative");
+  require(d.gameType == GameType::SinglePlayer || d.gameType == GameType::Multiplayer, "gameType", "has no such value");
+  require(d.difficulty >= Difficulty::Easy && d.difficulty <= Difficulty::Hard, "difficulty", "has no such value");
+  require(d.raceType == RaceType::Race, "raceType", "has no such value");
+}
+}  // namespace
+
 std::shared_ptr<GameData> GameDataAsset() {
   static const engine::WorldStatic<std::shared_ptr<GameData>> asset;
   auto& slot = asset.Get();
@@ -87,9 +105,11 @@ std::shared_ptr<GameData> GameDataAsset() {
     auto data = std::make_shared<GameData>();
     try {
       from_json(engine::LoadJsonAsset(kGameDataAssetPath), *data);
+      CheckAuthored(*data);
     } catch (const std::exception& e) {
       *data = GameData{};  // a half-read asset would mix authored values and defaults
-      engine::Debug::LogError(std::string("GameData asset could not be read, using the defaults: ") + e.what());
+      engine::Debug::LogError("GameData asset " + std::string(kGameDataAssetPath) +
+                              " could not be read, using the defaults: " + e.what());
     }
     slot = std::move(data);
   }

@@ -20,21 +20,19 @@ struct PlayerProgress {
   std::int64_t totalCoinWon = 0;
 };
 
-void to_json(engine::Json& j, const PlayerProgress& p) {
-  j = engine::Json::object();
-  j["DefaultCoin"] = p.DefaultCoin;
-  j["championInRaceCount"] = p.championInRaceCount;
-  j["runnerupInRaceCount"] = p.runnerupInRaceCount;
-  j["thirdInRaceCount"] = p.thirdInRaceCount;
-  j["totalCoinWon"] = p.totalCoinWon;
+// The record's members, by name: `visit(key, field)`.
+template <class Progress, class Visit>
+void ForEachProgressMember(Progress& p, Visit&& visit) {
+  visit("DefaultCoin", p.DefaultCoin);
+  visit("championInRaceCount", p.championInRaceCount);
+  visit("runnerupInRaceCount", p.runnerupInRaceCount);
+  visit("thirdInRaceCount", p.thirdInRaceCount);
+  visit("totalCoinWon", p.totalCoinWon);
 }
 
-void from_json(const engine::Json& j, PlayerProgress& p) {
-  engine::JsonField(j, "DefaultCoin", p.DefaultCoin);
-  engine::JsonField(j, "championInRaceCount", p.championInRaceCount);
-  engine::JsonField(j, "runnerupInRaceCount", p.runnerupInRaceCount);
-  engine::JsonField(j, "thirdInRaceCount", p.thirdInRaceCount);
-  engine::JsonField(j, "totalCoinWon", p.totalCoinWon);
+void to_json(engine::Json& j, const PlayerProgress& p) {
+  j = engine::Json::object();
+  ForEachProgressMember(p, [&](const char* key, const auto& field) { j[key] = field; });
 }
 
 // Saturates instead of overflowing (undefined behaviour on int64).
@@ -120,14 +118,30 @@ void GameManager::OnRaceEnded(GameType gameType, const std::string& playerName, 
 
 void GameManager::LoadProgress() {
   if (!gameData || !engine::PlayerPrefs::HasKey(kProgressKey)) return;  // first launch: authored values
-  auto read = engine::FromJson<PlayerProgress>(engine::PlayerPrefs::GetString(kProgressKey));
-  if (!read.ok()) {
+  const std::string text = engine::PlayerPrefs::GetString(kProgressKey);
+  if (text.empty()) return;
+  engine::Json j;
+  try {
+    j = engine::Json::parse(text);
+  } catch (const std::exception& e) {
     engine::Debug::LogWarning("Stored PlayerProgress is not a valid record, keeping the authored values: " +
-                              read.error);
+                              std::string(e.what()));
     return;
   }
-  if (!read.value) return;
-  const PlayerProgress& p = *read.value;
+  if (!j.is_object()) {
+    engine::Debug::LogWarning("Stored PlayerProgress is not a valid record, keeping the authored values: not an object");
+    return;
+  }
+  // Member by member: one damaged counter must not cost the balance.
+  PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
+                   gameData->thirdInRaceCount, gameData->totalCoinWon};
+  std::string repaired;
+  ForEachProgressMember(p, [&](const char* key, auto& field) {
+    if (engine::ReadMember(j, key, field) == engine::MemberRead::Damaged)
+      repaired += (repaired.empty() ? "" : ", ") + std::string(key);
+  });
+  if (!repaired.empty())
+    engine::Debug::LogWarning("Stored PlayerProgress repaired, authored values kept for: " + repaired);
   gameData->DefaultCoin = p.DefaultCoin;
   gameData->championInRaceCount = p.championInRaceCount;
   gameData->runnerupInRaceCount = p.runnerupInRaceCount;
@@ -138,8 +152,13 @@ void GameManager::LoadProgress() {
 void GameManager::SaveProgress() const {
   const PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
                          gameData->thirdInRaceCount, gameData->totalCoinWon};
-  engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
-  engine::PlayerPrefs::Save();
+  // The run goes on with the balance in memory; the store keeps the failure for the caller.
+  try {
+    engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
+    engine::PlayerPrefs::Save();
+  } catch (const engine::StoreError& e) {
+    engine::Debug::LogError(std::string("Coin balance not saved: ") + e.what());
+  }
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "core/SettingsScriptableObject.h"
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "SettingsFields.h"
 #include "engine/Log.h"
@@ -28,6 +30,19 @@ std::string Str(GameControllerType v) {
 
 void from_json(const engine::Json& j, SettingsScriptableObject& s) { detail::ReadSettingsFields(j, s); }
 
+namespace {
+void CheckAuthored(const SettingsScriptableObject& s) {
+  const auto require = [](bool ok, const char* member, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("member \"") + member + "\" " + what);
+  };
+  require(s.volume >= 0 && s.volume <= 1, "volume", "is not from 0 to 1");
+  require(s.music >= 0 && s.music <= 1, "music", "is not from 0 to 1");
+  require(s.graphics >= GraphicsQuality::Low && s.graphics <= GraphicsQuality::High, "graphics", "has no such value");
+  require(s.gameController >= GameControllerType::Button && s.gameController <= GameControllerType::Tilt,
+          "gameController", "has no such value");
+}
+}  // namespace
+
 std::shared_ptr<const SettingsScriptableObject> DefaultSettingsAsset() {
   static const engine::WorldStatic<std::shared_ptr<const SettingsScriptableObject>> asset;
   auto& slot = asset.Get();
@@ -35,10 +50,11 @@ std::shared_ptr<const SettingsScriptableObject> DefaultSettingsAsset() {
     auto defaults = std::make_shared<SettingsScriptableObject>();
     try {
       from_json(engine::LoadJsonAsset(kDefaultSettingsAssetPath), *defaults);
+      CheckAuthored(*defaults);
     } catch (const std::exception& e) {
       *defaults = SettingsScriptableObject{};
-      engine::Debug::LogError(std::string("Default settings asset could not be read, using the built-in defaults: ") +
-                              e.what());
+      engine::Debug::LogError("Default settings asset " + std::string(kDefaultSettingsAssetPath) +
+                              " could not be read, using the built-in defaults: " + e.what());
     }
     slot = std::move(defaults);
   }

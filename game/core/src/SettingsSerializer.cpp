@@ -25,8 +25,12 @@ std::optional<SettingsData> SettingsSerializer::LoadSettings() {
 }
 
 void SettingsSerializer::SaveSettings(const SettingsData& settings) {
-  engine::PlayerPrefs::SetString(SETTINGS_KEY, engine::ToJson(settings));
-  engine::PlayerPrefs::Save();
+  try {
+    engine::PlayerPrefs::SetString(SETTINGS_KEY, engine::ToJson(settings));
+    engine::PlayerPrefs::Save();
+  } catch (const engine::StoreError& e) {
+    engine::Debug::LogError(std::string("Settings not saved: ") + e.what());
+  }
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "garage/CurrentVehicleData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/Log.h"
@@ -15,10 +17,6 @@ double ShortFloat(float f) { return std::stod(engine::Str(f)); }
 
 engine::Json TemplateName(const engine::TemplateRef& t) {
   return t ? engine::Json(t->name()) : engine::Json(nullptr);
-}
-
-bool IsKnownType(CarType t) {
-  return t == CarType::Free || t == CarType::Buy || t == CarType::Purchase;
 }
 
 const VehiclePair* RosterRow(const PlayerVehiclesSO& roster, std::int32_t id) {
@@ -57,9 +55,14 @@ std::vector<std::string> Reconcile(CurrentVehicleData& stored, const PlayerVehic
     e.SinglePlayerPrefab = row.SinglePlayerPrefab;
     e.MultiplayerPrefab = row.MultiplayerPrefab;
     e.ModelObject = row.modelObject;
-    if (!IsKnownType(e.carType)) {
+    if (!IsKnownCarType(e.carType)) {
       e.carType = row.carType;
       changes.push_back(engine::Format("car type of car {0} reset", e.vehicleId));
+    }
+    // A locked car is bought at the roster's price, never at one the store was given.
+    if (e.carType != CarType::Free && e.price != row.price) {
+      e.price = row.price;
+      changes.push_back(engine::Format("price of car {0} reset", e.vehicleId));
     }
     if (!colorOk(e.colorIndex)) {
       e.colorIndex = colorOk(row.colorIndex) ? row.colorIndex : 0;
@@ -98,7 +101,71 @@ std::string Join(const std::vector<std::string>& parts) {
   return out;
 }
 
+// One stored entry, member by member: a member that is missing or damaged takes the
+// value of the roster row with the entry's id (an entry of no row is dropped later).
+VehiclePairData ReadEntry(const engine::Json& j, std::int32_t id, const PlayerVehiclesSO& roster,
+                          std::vector<std::string>& changes) {
+  const VehiclePair* row = RosterRow(roster, id);
+  VehiclePairData e = row ? VehiclePairData(*row) : VehiclePairData{};
+  e.vehicleId = id;
+  std::vector<std::string> repaired;
+  ForEachVehicleMember(e, [&](const char* key, auto& field) {
+    if (engine::ReadMember(j, key, field) != engine::MemberRead::Taken) repaired.push_back(key);
+  });
+  if (!IsKnownCarType(e.carType)) {
+    e.carType = row ? row->carType : CarType::Free;
+    repaired.push_back("carType");
+  }
+  if (row && !repaired.empty())
+    changes.push_back(engine::Format("{0} of car {1} taken from the roster", Join(repaired), id));
+  return e;
+}
+
+// The stored record read member by member; none when the text is no record at all.
+std::optional<CurrentVehicleData> ReadStored(const std::string& text, const PlayerVehiclesSO& roster,
+                                             std::vector<std::string>& changes, std::string& error) {
+  engine::Json j;
+  try {
+    j = engine::Json::parse(text);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    error = "not an object";
+    return std::nullopt;
+  }
+  CurrentVehicleData data;
+  if (engine::ReadMember(j, "selectedCarId", data.selectedCarId) != engine::MemberRead::Taken) {
+    data.selectedCarId = roster.selectedCarId;
+    changes.push_back("selected car taken from the roster");
+  }
+  const auto list = j.find("availableVehicles");
+  if (list == j.end() || !list->is_array()) {
+    changes.push_back("car list unreadable");
+    return data;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    const engine::Json& entry = (*list)[i];
+    std::int32_t id = 0;
+    if (!entry.is_object() || engine::ReadMember(entry, "vehicleId", id) != engine::MemberRead::Taken) {
+      changes.push_back(engine::Format("entry {0} has no car id and was dropped", i));
+      continue;
+    }
+    data.availableVehicles.push_back(ReadEntry(entry, id, roster, changes));
+  }
+  return data;
+}
+
+// Floats go out in their shortest form; a non-finite one is left out (never written as
+// null), so that the next load takes the roster's value for it.
+void PutFloat(engine::Json& j, const char* key, float f) {
+  if (std::isfinite(f)) j[key] = ShortFloat(f);
+}
+
 }  // namespace
+
+bool IsKnownCarType(CarType t) { return t == CarType::Free || t == CarType::Buy || t == CarType::Purchase; }
 
 VehiclePairData::VehiclePairData(const VehiclePair& v)
     : vehicleName(v.vehicleName),
@@ -128,31 +195,40 @@ CurrentVehicleData::CurrentVehicleData(const PlayerVehiclesSO& playerVehiclesSO)
 
 void CurrentVehicleData::Save() const {
   const std::string json = engine::ToJson(*this);
-  engine::PlayerPrefs::SetString(SaveKey, json);
-  engine::PlayerPrefs::Save();
+  try {
+    engine::PlayerPrefs::SetString(SaveKey, json);
+    engine::PlayerPrefs::Save();
+  } catch (const engine::StoreError& e) {
+    engine::Debug::LogError(std::string("Vehicle data not saved: ") + e.what());
+    return;
+  }
   engine::Debug::Log("Vehicle Data Saved!:" + json);
 }
 
 CurrentVehicleData CurrentVehicleData::Load(const PlayerVehiclesSO& defaultData, const VehicleColorSO* colors) {
   if (!engine::PlayerPrefs::HasKey(SaveKey)) return CurrentVehicleData(defaultData);
 
-  auto read = engine::FromJson<CurrentVehicleData>(engine::PlayerPrefs::GetString(SaveKey));
+  const std::string text = engine::PlayerPrefs::GetString(SaveKey);
+  std::vector<std::string> changes;
+  std::string error;
+  auto read = text.empty() ? std::nullopt : ReadStored(text, defaultData, changes, error);
   // Nothing to repair from: a save now would wipe the player's garage, so keep the store.
   if (defaultData.availableVehicles.empty()) {
     engine::Debug::LogWarning("No vehicle roster; stored vehicle data left as it is.");
-    return read.value ? std::move(*read.value) : CurrentVehicleData(defaultData);
+    return read ? std::move(*read) : CurrentVehicleData(defaultData);
   }
-  if (!read.value) {
-    engine::Debug::LogWarning(read.ok() ? "Stored vehicle data is empty; rebuilt from the roster."
-                                        : "Stored vehicle data is malformed (" + read.error +
-                                              "); rebuilt from the roster.");
+  if (!read) {
+    engine::Debug::LogWarning(text.empty() ? "Stored vehicle data is empty; rebuilt from the roster."
+                                           : "Stored vehicle data is malformed (" + error +
+                                                 "); rebuilt from the roster.");
     CurrentVehicleData fresh(defaultData);
     Reconcile(fresh, defaultData, colors);
     fresh.Save();
     return fresh;
   }
-  CurrentVehicleData data = std::move(*read.value);
-  const auto changes = Reconcile(data, defaultData, colors);
+  CurrentVehicleData data = std::move(*read);
+  const auto reconciled = Reconcile(data, defaultData, colors);
+  changes.insert(changes.end(), reconciled.begin(), reconciled.end());
   if (!changes.empty()) {
     engine::Debug::LogWarning("Stored vehicle data repaired from the roster: " + Join(changes));
     data.Save();
@@ -169,29 +245,18 @@ void to_json(engine::Json& j, const VehiclePairData& v) {
   j["ModelObject"] = TemplateName(v.ModelObject);
   j["colorIndex"] = v.colorIndex;
   j["speed"] = v.speed;
-  j["acceleration"] = ShortFloat(v.acceleration);
-  j["control"] = ShortFloat(v.control);
-  j["fuel"] = ShortFloat(v.fuel);
-  j["integrity"] = ShortFloat(v.integrity);
+  PutFloat(j, "acceleration", v.acceleration);
+  PutFloat(j, "control", v.control);
+  PutFloat(j, "fuel", v.fuel);
+  PutFloat(j, "integrity", v.integrity);
   j["carType"] = engine::JsonEnum(v.carType);
   j["price"] = v.price;
-}
-
-void from_json(const engine::Json& j, VehiclePairData& v) {
-  // Template members are resolved from the roster by id, so their text is not read.
-  ReadVehicleStats(j, v);
-  engine::JsonField(j, "vehicleId", v.vehicleId);
 }
 
 void to_json(engine::Json& j, const CurrentVehicleData& d) {
   j = engine::Json::object();
   j["selectedCarId"] = d.selectedCarId;
   j["availableVehicles"] = d.availableVehicles;
-}
-
-void from_json(const engine::Json& j, CurrentVehicleData& d) {
-  engine::JsonField(j, "selectedCarId", d.selectedCarId);
-  engine::JsonField(j, "availableVehicles", d.availableVehicles);
 }
 
 }  // namespace game

@@ -53,13 +53,17 @@ int height() { return World::Current().config().screenHeight; }
 }  // namespace Screen
 
 std::string NewGuid() {
-  auto& rng = World::Current().rng();
+  if (const auto* world = World::CurrentOrNull(); world && world->config().guidSource)
+    return world->config().guidSource();
+  // From the system, not the world's seeded generator: the same race set-up would give
+  // the same name on every launch, and names must not repeat.
+  thread_local std::random_device entropy;
   std::uniform_int_distribution<int> hex(0, 15);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string g;
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) g += '-';
-    int v = hex(rng);
+    int v = hex(entropy);
     if (i == 12) v = 4;                 // version 4
     if (i == 16) v = 8 | (v & 3);       // variant 10xx
     g += kHex[v];

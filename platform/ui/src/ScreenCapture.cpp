@@ -58,14 +58,12 @@ bool WriteAtomically(const fs::path& target, const std::vector<std::uint8_t>& by
       return false;
     }
   }
+  // A link, unlike a rename, never replaces a file already there (an earlier shot).
   std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;  // the rename's error must survive the clean-up
-    fs::remove(temp, ignored);
-    return false;
-  }
-  return true;
+  fs::create_hard_link(temp, target, ec);
+  std::error_code ignored;  // the link's error must survive the clean-up
+  fs::remove(temp, ignored);
+  return !ec;
 }
 
 void Write(CaptureState& state, const Request& request) {

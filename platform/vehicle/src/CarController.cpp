@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 
 namespace vehicle {
 
@@ -41,7 +42,41 @@ engine::Vec3 Flat(engine::Vec3 v) { return engine::Vec3{v.x, 0, v.z}.Normalized(
 
 }  // namespace
 
-void CarController::Awake() { rpm_ = idleRPM; }
+namespace {
+// Built-in tuning, taken in place of a value that no car can have.
+constexpr float kDefaultAcceleration = 8;
+constexpr float kDefaultGrip = 16;
+const std::vector<Gear> kDefaultGears{{60}, {100}, {140}, {180}, {220}};
+}  // namespace
+
+void CarController::Awake() {
+  CheckTuning();
+  rpm_ = idleRPM;
+}
+
+// The tuning is made from asset values: one that is not finite, or far beyond any car,
+// would turn every physics step into NaN or unbounded work.
+void CarController::CheckTuning() {
+  const auto checked = [&](float v, float lo, float hi, float fallback, const char* name) {
+    if (std::isfinite(v) && v >= lo && v <= hi) return v;
+    engine::Debug::LogError(engine::Format("Car '{0}': {1} {2} is outside {3} to {4}; {5} is used instead",
+                                           gameObject().name(), name, v, lo, hi, fallback));
+    return fallback;
+  };
+  acceleration = checked(acceleration, 0, 100, kDefaultAcceleration, "acceleration");
+  grip = checked(grip, 0, 200, kDefaultGrip, "grip");
+  bool gearsOk = !gears.empty() && gears.size() <= 16;
+  for (size_t i = 0; gearsOk && i < gears.size(); ++i) {
+    const float top = gears[i].maxSpeed;
+    gearsOk = std::isfinite(top) && top > 0 && top <= 1000 && (i == 0 || top >= gears[i - 1].maxSpeed);
+  }
+  if (!gearsOk) {
+    engine::Debug::LogError(engine::Format("Car '{0}': gears are not 1 to 16 ascending speeds up to 1000 km/h; "
+                                           "the built-in gears are used instead",
+                                           gameObject().name()));
+    gears = kDefaultGears;
+  }
+}
 
 void CarController::OverrideInput(const CarInput& input) {
   override_ = input;

@@ -43,8 +43,10 @@ class CurrentVehicleData {
 
   void Save() const;
   // The stored record, reconciled with the roster (templates always come from the roster
-  // row with the same id); the roster itself when nothing is stored. `colors` bounds the
-  // colour indexes when given and not empty. Without roster rows the store is left as it is.
+  // row with the same id); the roster itself when nothing is stored. A damaged or missing
+  // member of an entry takes the roster's value for that car, and a locked car the
+  // roster's price; the rest is kept. `colors` bounds the colour indexes when given and
+  // not empty. Without roster rows the store is left as it is.
   static CurrentVehicleData Load(const PlayerVehiclesSO& defaultData, const VehicleColorSO* colors = nullptr);
 
  private:
@@ -53,23 +55,23 @@ class CurrentVehicleData {
 
 // Template references are written as the template's name (null for none); loading takes
 // the templates from the roster, never from the text.
-// The roster asset and the stored record name these members alike.
-template <class Row>
-void ReadVehicleStats(const engine::Json& j, Row& v) {
-  engine::JsonField(j, "vehicleName", v.vehicleName);
-  engine::JsonField(j, "colorIndex", v.colorIndex);
-  engine::JsonField(j, "speed", v.speed);
-  engine::JsonField(j, "acceleration", v.acceleration);
-  engine::JsonField(j, "control", v.control);
-  engine::JsonField(j, "fuel", v.fuel);
-  engine::JsonField(j, "integrity", v.integrity);
-  engine::JsonField(j, "carType", v.carType);
-  engine::JsonField(j, "price", v.price);
+// The members that the roster asset and the stored record share, by name: `visit(key, field)`.
+template <class Row, class Visit>
+void ForEachVehicleMember(Row& v, Visit&& visit) {
+  visit("vehicleName", v.vehicleName);
+  visit("colorIndex", v.colorIndex);
+  visit("speed", v.speed);
+  visit("acceleration", v.acceleration);
+  visit("control", v.control);
+  visit("fuel", v.fuel);
+  visit("integrity", v.integrity);
+  visit("carType", v.carType);
+  visit("price", v.price);
 }
 
+bool IsKnownCarType(CarType t);
+
 void to_json(engine::Json& j, const VehiclePairData& v);
-void from_json(const engine::Json& j, VehiclePairData& v);
 void to_json(engine::Json& j, const CurrentVehicleData& d);
-void from_json(const engine::Json& j, CurrentVehicleData& d);
 
 }  // namespace game

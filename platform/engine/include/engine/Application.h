@@ -21,7 +21,8 @@ int width();
 int height();
 }  // namespace Screen
 
-// A new random GUID in its 8-4-4-4-12 hex form, from the world's random numbers.
+// A new random GUID in its 8-4-4-4-12 hex form, from system entropy (or the world's
+// guidSource when one is set).
 std::string NewGuid();
 
 // Random numbers from the current world's seeded generator.

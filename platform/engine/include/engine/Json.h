@@ -71,6 +71,32 @@ T JsonInteger(const Json& v) {
   throw nlohmann::json::type_error::create(302, "member is not a number", &v);
 }
 
+// A floating-point member that is finite in T (1e39 is a number, but no float).
+template <class T>
+T JsonFinite(const Json& v) {
+  if (!v.is_number()) throw nlohmann::json::type_error::create(302, "member is not a number", &v);
+  const double d = v.template get<double>();
+  const T f = static_cast<T>(d);
+  if (!std::isfinite(d) || !std::isfinite(f))
+    throw nlohmann::json::type_error::create(302, "member is not a finite number", &v);
+  return f;
+}
+
+// The value of one member as T: integers range-checked, floats finite, enumerations as
+// integers; anything else of the wrong type throws.
+template <class T>
+T JsonValue(const Json& v) {
+  if constexpr (std::is_enum_v<T>) {
+    return static_cast<T>(JsonInteger<std::underlying_type_t<T>>(v));
+  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    return JsonInteger<T>(v);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return JsonFinite<T>(v);
+  } else {
+    return v.template get<T>();
+  }
+}
+
 // Reads member `key` into `field` when present; a present member of the wrong type throws
 // (a malformed record), a missing one keeps the field's value.
 template <class T>
@@ -78,12 +104,27 @@ void JsonField(const Json& j, const char* key, T& field) {
   if (!j.is_object()) throw nlohmann::json::type_error::create(302, "record is not an object", &j);
   auto it = j.find(key);
   if (it == j.end()) return;
-  if constexpr (std::is_enum_v<T>) {
-    field = static_cast<T>(JsonInteger<std::underlying_type_t<T>>(*it));
-  } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-    field = JsonInteger<T>(*it);
-  } else {
-    field = it->template get<T>();
+  try {
+    field = JsonValue<T>(*it);
+  } catch (const nlohmann::json::exception& e) {
+    throw nlohmann::json::type_error::create(302, std::string("member \"") + key + "\": " + e.what(), &j);
+  }
+}
+
+// How reading one member of a record went; the field changes only when it was taken.
+enum class MemberRead { Taken, Missing, Damaged };
+
+// Reads member `key` of the object `j` into `field`, never throwing: a record repaired
+// member by member keeps every member that is sound.
+template <class T>
+MemberRead ReadMember(const Json& j, const char* key, T& field) {
+  const auto it = j.find(key);
+  if (it == j.end()) return MemberRead::Missing;
+  try {
+    field = JsonValue<T>(*it);
+    return MemberRead::Taken;
+  } catch (const nlohmann::json::exception&) {
+    return MemberRead::Damaged;
   }
 }
 

@@ -37,6 +37,8 @@ struct WorldConfig {
   std::uint32_t seed = 1;
   int screenWidth = 1280;
   int screenHeight = 720;
+  // Where NewGuid takes its GUIDs; empty: from system entropy (a test names the files ahead).
+  std::function<std::string()> guidSource;
 };
 
 // The points in a frame where platform packages run their own work.

@@ -91,6 +91,7 @@ class CarController : public engine::Component {
   void FixedUpdate() override;
 
  private:
+  void CheckTuning();
   void Drive(engine::Rigidbody& rb, float dt);
   void UpdateEngine(float forwardKmh, const CarInput& in, float dt);
 
