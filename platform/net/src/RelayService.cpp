@@ -23,6 +23,7 @@ bool SameDigest(const Digest& a, const Digest& b) { return CRYPTO_memcmp(a.data(
 constexpr std::uint32_t kMaxPayloadWords = 4096;
 constexpr std::int32_t kMaxSceneIndex = 1024;
 constexpr size_t kMaxObjectsPerSession = 4096;
+constexpr std::ptrdiff_t kMaxHeldReplies = 32;  // per connection, waiting for a region's latency
 
 bool ValidProperties(const SessionProperties& props) {
   if (props.size() > limits::kMaxProperties) return false;
@@ -54,6 +55,27 @@ void RelayService::Pump() {
       case TransportEvent::Kind::Disconnected: OnDisconnected(e.connection); break;
     }
   }
+  Update();
+}
+
+void RelayService::Update() {
+  if (delayed_.empty()) return;
+  const double now = transport_.Now();
+  std::vector<Delayed> later;
+  for (auto& d : delayed_) {
+    if (d.due <= now) Send(d.to, d.message);
+    else later.push_back(std::move(d));
+  }
+  delayed_ = std::move(later);
+}
+
+void RelayService::SendFromRegion(ConnectionId c, const std::string& region, Bytes m) {
+  auto it = config_.regionLatencyMs.find(region);
+  if (it == config_.regionLatencyMs.end() || it->second <= 0) return Send(c, m);
+  // A flood of pings must not grow the queue without bound.
+  if (std::count_if(delayed_.begin(), delayed_.end(), [c](const Delayed& d) { return d.to == c; }) >= kMaxHeldReplies)
+    return Refused();
+  delayed_.push_back({transport_.Now() + it->second / 1000.0, c, std::move(m)});
 }
 
 void RelayService::OnConnected(ConnectionId c) { peers_[c] = Peer{}; }
@@ -63,6 +85,7 @@ void RelayService::OnDisconnected(ConnectionId c) {
   if (it == peers_.end()) return;
   Leave(c, it->second);
   peers_.erase(it);
+  std::erase_if(delayed_, [c](const Delayed& d) { return d.to == c; });
 }
 
 void RelayService::Send(ConnectionId c, const Bytes& m) {
@@ -163,7 +186,12 @@ void RelayService::OnMessage(ConnectionId c, std::span<const std::byte> message)
     }
     case proto::Msg::Ping: {
       proto::Ping m;
-      if (decoded(m)) Send(c, proto::Pong{m.token});
+      if (decoded(m)) SendFromRegion(c, p.region, proto::Encode(proto::Pong{m.token}));
+      return;
+    }
+    case proto::Msg::RegionPing: {
+      proto::RegionPing m;
+      if (decoded(m)) SendFromRegion(c, m.region, proto::Encode(proto::Pong{m.token}));
       return;
     }
     case proto::Msg::JoinLobby: {
@@ -259,8 +287,10 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   if (m.appVersion.size() > limits::kMaxNameBytes || m.lobby.size() > limits::kMaxNameBytes ||
       (m.name && (m.name->empty() || m.name->size() > limits::kMaxNameBytes)) || m.maxPlayers < 0 ||
       m.maxPlayers > limits::kMaxPlayers || !ValidProperties(m.properties) || m.open > 2 || m.visible > 2 ||
-      (m.credential && m.credential->size() > limits::kMaxCredentialBytes))
+      (m.credential && m.credential->size() > limits::kMaxCredentialBytes) ||
+      m.matchMode > static_cast<std::uint8_t>(MatchMode::CreateOnly))
     return refuse(ShutdownReason::InvalidArguments);
+  const auto mode = static_cast<MatchMode>(m.matchMode);
   std::string regionCode = !m.region.empty() ? m.region : !p.region.empty() ? p.region : regions_.front().code;
   Region* region = FindRegion(regionCode);
   if (!region) return refuse(ShutdownReason::InvalidRegion);
@@ -273,6 +303,8 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
     auto it = region->sessions.find(*m.name);
     if (it != region->sessions.end()) s = it->second.get();
   }
+  if (s && mode == MatchMode::CreateOnly) return refuse(ShutdownReason::SessionNameTaken);
+  if (!s && mode == MatchMode::JoinOnly) return refuse(ShutdownReason::GameNotFound);
   if (s) {
     if (s->appVersion != m.appVersion) return refuse(ShutdownReason::IncompatibleVersion);
     if (!s->open) return refuse(ShutdownReason::GameClosed);
@@ -410,6 +442,7 @@ void RelayService::HandleCall(Peer& p, proto::Call& m) {
   const proto::RpcLayout& call = rpcs[m.header.key - 1u];
   if (m.payload.size() != call.payloadWords || !ValidateState(m.payload, call.checks)) return Malformed();
   if (call.sources == proto::kStateAuthoritySource && p.player != o.stateAuthority) return Refused();
+  if (!CallerWordsMatch(m.payload, call.checks, p.player)) return Refused();  // names another player
   proto::CallRelay out{p.player, m.header, std::move(m.payload)};
   if (call.targets == proto::kStateAuthorityTarget) {
     auto member = s->members.find(o.stateAuthority);
@@ -430,7 +463,7 @@ void RelayService::HandleAuthority(Peer& p, const proto::RequestAuthority& m) {
   const bool masterOnly = (o.spawn.flags & proto::kMasterObject) && p.player != s->master;
   if (masterOnly || (!(o.spawn.flags & proto::kAllowAuthorityOverride) && !authorityGone)) return Refused();
   o.stateAuthority = p.player;
-  Broadcast(*s, proto::Encode(proto::AuthorityChanged{{m.id, p.player, o.spawn.words}}));
+  Broadcast(*s, proto::Encode(proto::AuthorityChanged{{m.id, p.player, o.spawn.words, o.spawn.inputAuthority}}));
 }
 
 void RelayService::HandleLoadScene(Peer& p, const proto::LoadScene& m) {
@@ -464,10 +497,17 @@ void RelayService::Leave(ConnectionId, Peer& p) {
       oit = s->order.erase(oit);
       continue;
     }
+    bool moved = false;
     if ((o.stateAuthority == leaver || followsMaster) && s->master != 0 && o.stateAuthority != s->master) {
       o.stateAuthority = s->master;
-      out.moved.push_back({*oit, s->master, o.spawn.words});
+      moved = true;
     }
+    // Whoever now holds the object publishes its inputs too (an AI car of a master who left).
+    if (o.spawn.inputAuthority == leaver && s->master != 0) {
+      o.spawn.inputAuthority = o.stateAuthority;
+      moved = true;
+    }
+    if (moved) out.moved.push_back({*oit, o.stateAuthority, o.spawn.words, o.spawn.inputAuthority});
     ++oit;
   }
   if (!s->members.empty()) {

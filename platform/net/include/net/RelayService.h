@@ -20,6 +20,9 @@ struct ServiceConfig {
   int defaultMaxPlayers = 16;
   std::uint16_t tickRate = 60;
   std::uint32_t seed = 1;  // names of unlisted sessions
+  // Region code -> milliseconds by which pongs to that region are held back, so regions
+  // measure different pings (for trying region choice on one machine).
+  std::map<std::string, int> regionLatencyMs;
   // Information lines (sessions opening and closing). Never given a credential.
   std::function<void(const std::string&)> log;
 };
@@ -45,8 +48,10 @@ class RelayService {
   RelayService(const RelayService&) = delete;
   RelayService& operator=(const RelayService&) = delete;
 
-  // Handles everything the transport has received.
+  // Handles everything the transport has received, then Update().
   void Pump();
+  // Sends the replies whose region latency has passed.
+  void Update();
   void OnConnected(ConnectionId c);
   void OnMessage(ConnectionId c, std::span<const std::byte> message);
   void OnDisconnected(ConnectionId c);
@@ -97,6 +102,8 @@ class RelayService {
     Send(c, proto::Encode(m));
   }
   void Broadcast(Session& s, const Bytes& m, std::int32_t except = 0);
+  // A reply that is held back by the region's added latency.
+  void SendFromRegion(ConnectionId c, const std::string& region, Bytes m);
   void Malformed() { ++stats_.malformed; }
   void Refused() { ++stats_.refused; }
 
@@ -127,6 +134,12 @@ class RelayService {
   std::uint32_t unlisted_ = 0;
   ServiceStats stats_;
   std::vector<TransportEvent> events_;
+  struct Delayed {
+    double due;
+    ConnectionId to;
+    Bytes message;
+  };
+  std::vector<Delayed> delayed_;  // in the order sent
 };
 
 }  // namespace net
