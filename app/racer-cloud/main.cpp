@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +24,29 @@ struct Options {
   std::uint16_t port = 27015;
   std::string host = "127.0.0.1";
   std::vector<std::string> regions = {"eu", "us", "asia"};
+  std::map<std::string, int> regionLatencyMs;
   double maxSeconds = 0;  // 0: until stopped
 };
 
 void Usage() {
-  std::cerr << "usage: racer-cloud [--port N] [--host ADDRESS] [--regions eu,us,asia] [--max-seconds S]\n"
-               "  --port 0 picks a free port; the chosen port is printed on the first line.\n";
+  std::cerr << "usage: racer-cloud [--port N] [--host ADDRESS] [--regions eu,us:90,asia] [--max-seconds S]\n"
+               "  --port 0 picks a free port; the chosen port is printed on the first line.\n"
+               "  A region may name milliseconds (0-10000) added to its pings: us:90.\n";
+}
+
+// "eu" or "eu:30" (the region's added latency in milliseconds).
+bool AddRegion(const std::string& item, Options& o) {
+  const auto colon = item.find(':');
+  const std::string code = item.substr(0, colon);
+  if (code.empty()) return false;
+  o.regions.push_back(code);
+  if (colon == std::string::npos) return true;
+  const std::string ms = item.substr(colon + 1);
+  char* end = nullptr;
+  const long value = std::strtol(ms.c_str(), &end, 10);
+  if (ms.empty() || *end != '\0' || value < 0 || value > 10000) return false;
+  o.regionLatencyMs[code] = static_cast<int>(value);
+  return true;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -52,7 +70,7 @@ bool Parse(int argc, char** argv, Options& o) {
       o.regions.clear();
       std::stringstream ss(v);
       for (std::string r; std::getline(ss, r, ',');)
-        if (!r.empty()) o.regions.push_back(r);
+        if (!r.empty() && !AddRegion(r, o)) return false;
       if (o.regions.empty()) return false;
     } else if (a == "--max-seconds") {
       const char* v = value();
@@ -79,6 +97,7 @@ int main(int argc, char** argv) {
     net::EnetServerTransport transport(options.port, options.host);
     net::ServiceConfig config;
     config.regions = options.regions;
+    config.regionLatencyMs = options.regionLatencyMs;
     config.log = [](const std::string& line) { std::cout << line << std::endl; };
     net::RelayService service(transport, config);
     std::string regions;
@@ -100,6 +119,7 @@ int main(int argc, char** argv) {
           case net::TransportEvent::Kind::Disconnected: service.OnDisconnected(e.connection); break;
         }
       }
+      service.Update();
     }
     const auto& s = service.stats();
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

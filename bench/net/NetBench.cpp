@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "SessionHarness.h"
 #include "net/EnetTransport.h"
+#include "net/NetworkTransform.h"
 #include "net/RelayService.h"
 
 namespace {
@@ -121,53 +124,93 @@ void BM_RelayThroughputUdp(benchmark::State& state) {
   state.counters["relayed/s"] = benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RelayThroughputUdp)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+struct PerPeerRates {
+  double up = 0, down = 0;
+};
+
+// Eight peers in one session, each spawning `carT` (set up by `prepare`); `drive` changes
+// peer i's car before each of `frames` frames. Bytes per peer per second during the drive.
+PerPeerRates MeasureEightPeers(benchmark::State& state, const engine::TemplateRef& carT, int frames,
+                               const std::function<void(net::NetworkRunner&, net::NetworkObject&)>& prepare,
+                               const std::function<void(int frame, int peer, net::NetworkObject&)>& drive) {
+  constexpr int kPeers = 8;
+  state.PauseTiming();
+  auto sessions = std::make_unique<Sessions>();
+  for (int i = 0; i < kPeers; ++i) sessions->AddPeer();
+  sessions->JoinAll("bench", kPeers);
+  std::vector<net::NetworkObject*> cars;
+  for (auto& p : sessions->peers)
+    p->Run([&] {
+      cars.push_back(p->runner->Spawn(carT).get());
+      if (prepare) prepare(*p->runner, *cars.back());
+    });
+  sessions->Step(30);
+  std::vector<net::RunnerStats> start;
+  for (auto& p : sessions->peers) start.push_back(p->runner->Stats());
+  state.ResumeTiming();
+  for (int f = 1; f <= frames; ++f) {
+    for (int i = 0; i < kPeers; ++i)
+      sessions->peers[static_cast<size_t>(i)]->Run([&] { drive(f, i, *cars[static_cast<size_t>(i)]); });
+    sessions->Step(1);
+  }
+  state.PauseTiming();
+  std::uint64_t sent = 0, received = 0;
+  for (size_t i = 0; i < kPeers; ++i) {
+    sent += sessions->peers[i]->runner->Stats().bytesSent - start[i].bytesSent;
+    received += sessions->peers[i]->runner->Stats().bytesReceived - start[i].bytesReceived;
+  }
+  sessions.reset();
+  state.ResumeTiming();
+  const double seconds = frames / 60.0;
+  return {static_cast<double>(sent) / kPeers / seconds, static_cast<double>(received) / kPeers / seconds};
+}
 
 // Eight peers each writing all 22 words of their car every tick, over the in-process network.
 void BM_EightPeersWritingCars(benchmark::State& state) {
-  constexpr int kPeers = 8;
-  constexpr int kFrames = 120;
   const auto carT = TemplateWith("bench-car", [](engine::GameObject& g) { g.AddComponent<Car>(); });
-  double sentPerPeerPerSecond = 0, receivedPerPeerPerSecond = 0;
+  PerPeerRates rates;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto sessions = std::make_unique<Sessions>();
-    for (int i = 0; i < kPeers; ++i) sessions->AddPeer();
-    sessions->JoinAll("bench", kPeers);
-    std::vector<Car*> cars;
-    for (auto& p : sessions->peers)
-      p->Run([&] { cars.push_back(p->runner->Spawn(carT)->gameObject().GetComponent<Car>().get()); });
-    sessions->Step(10);
-    std::vector<net::RunnerStats> start;
-    for (auto& p : sessions->peers) start.push_back(p->runner->Stats());
-    state.ResumeTiming();
-    for (int f = 1; f <= kFrames; ++f) {
-      for (int i = 0; i < kPeers; ++i) {
-        Car* c = cars[static_cast<size_t>(i)];
-        sessions->peers[static_cast<size_t>(i)]->Run([&] {
-          c->lapBegin = f * 1.5;
-          c->total = f * 2.5 + i;
-          c->driver = Name(std::string(16, static_cast<char>('a' + (f + i) % 26)));  // every word changes
-          c->id = f * 100 + i;
-        });
-      }
-      sessions->Step(1);
-    }
-    state.PauseTiming();
-    std::uint64_t sent = 0, received = 0;
-    for (int i = 0; i < kPeers; ++i) {
-      sent += sessions->peers[static_cast<size_t>(i)]->runner->Stats().bytesSent - start[static_cast<size_t>(i)].bytesSent;
-      received += sessions->peers[static_cast<size_t>(i)]->runner->Stats().bytesReceived -
-                  start[static_cast<size_t>(i)].bytesReceived;
-    }
-    const double seconds = kFrames / 60.0;
-    sentPerPeerPerSecond = static_cast<double>(sent) / kPeers / seconds;
-    receivedPerPeerPerSecond = static_cast<double>(received) / kPeers / seconds;
-    sessions.reset();
-    state.ResumeTiming();
+    rates = MeasureEightPeers(state, carT, 120, {}, [](int f, int i, net::NetworkObject& obj) {
+      Car* c = obj.gameObject().GetComponent<Car>().get();
+      c->lapBegin = f * 1.5;
+      c->total = f * 2.5 + i;
+      c->driver = Name(std::string(16, static_cast<char>('a' + (f + i) % 26)));  // every word changes
+      c->id = f * 100 + i;
+    });
   }
-  state.counters["sent bytes/peer/s"] = sentPerPeerPerSecond;
-  state.counters["received bytes/peer/s"] = receivedPerPeerPerSecond;
+  state.counters["sent bytes/peer/s"] = rates.up;
+  state.counters["received bytes/peer/s"] = rates.down;
 }
 BENCHMARK(BM_EightPeersWritingCars)->Unit(benchmark::kMillisecond);
+
+// Eight peers with an online car each, as a race drives them: the car moves every tick
+// (its pose goes out at the transform's interval), throttle, brake and steer change every
+// tick, and the lap words and names stay. Bytes per peer per second, up and down.
+void BM_EightOnlineCars(benchmark::State& state) {
+  const auto carT = TemplateWith("bench-online-car", [](engine::GameObject& g) {
+    g.AddComponent<Car>();
+    g.AddComponent<CarInput>();
+    g.AddComponent<net::NetworkTransform>();
+  });
+  auto prepare = [](net::NetworkRunner& runner, net::NetworkObject& obj) {
+    auto* car = obj.gameObject().GetComponent<Car>().get();
+    car->driver = Name("Driver " + net::Str(runner.LocalPlayer()));
+    car->id = runner.LocalPlayer().PlayerId();
+  };
+  auto drive = [](int f, int i, net::NetworkObject& obj) {
+    const float t = static_cast<float>(f) / 60.0f, phase = static_cast<float>(i);
+    obj.gameObject().transform().SetPositionAndRotation(
+        {40.0f * std::cos(t * 0.5f + phase), 0.5f, 40.0f * std::sin(t * 0.5f + phase)},
+        engine::Quat::Euler(0, t * 28.6f + phase * 10, 0));
+    obj.gameObject().GetComponent<CarInput>()->input =
+        Input6{0.7f + 0.3f * std::sin(t * 3 + phase), 0.1f * std::cos(t * 5 + phase), std::sin(t * 2 + phase), 0, 0, 0};
+  };
+  PerPeerRates rates;
+  for (auto _ : state) rates = MeasureEightPeers(state, carT, 180, prepare, drive);
+  state.counters["up bytes/peer/s"] = rates.up;
+  state.counters["down bytes/peer/s"] = rates.down;
+  state.counters["total bytes/peer/s"] = rates.up + rates.down;
+}
+BENCHMARK(BM_EightOnlineCars)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(NetForms, CallPayloadSizesFollowTheArgumentLists) {
   };
   const Case cases[] = {
       {"registration (name, player, ready)", net::Rpc<Name, net::PlayerRef, net::NetworkBool>::kPayloadWords * 4, 76},
+      {"registration (name, caller, ready)", net::Rpc<Name, net::CallerRef, net::NetworkBool>::kPayloadWords * 4, 76},
       {"scene index", net::Rpc<std::int32_t>::kPayloadWords * 4, 4},
       {"chat (name, message)", net::Rpc<Name, Chat>::kPayloadWords * 4, 328},
       {"kick", net::Rpc<std::int32_t>::kPayloadWords * 4, 4},
@@ -69,6 +70,71 @@ TEST(NetForms, CallMessageCarriesHeaderThenArguments) {
   net::proto::Call back;
   ASSERT_TRUE(net::proto::Decode(m, back));
   EXPECT_EQ(back.payload, payload);
+}
+
+TEST(NetForms, CallerRefIsAPlayerRefOnTheWireThatNamesItsCaller) {
+  EXPECT_EQ(BytesOf(net::CallerRef(net::PlayerRef(0x01020304))), BytesOf(net::PlayerRef(0x01020304)));
+  std::uint32_t w = 7;
+  EXPECT_EQ(NetForm<net::CallerRef>::Read(&w).Player(), net::PlayerRef(7));
+  // Its word must hold the call's source; other arguments are not bound to it.
+  auto checks = net::ChecksOf<Name>();
+  NetForm<net::CallerRef>::AppendChecks(17, checks);
+  std::vector<std::uint32_t> payload(19, 0);
+  payload[17] = 3;
+  EXPECT_TRUE(net::ValidateState(payload, checks));
+  EXPECT_TRUE(net::CallerWordsMatch(payload, checks, 3));
+  EXPECT_FALSE(net::CallerWordsMatch(payload, checks, 2));
+  EXPECT_TRUE(net::CallerWordsMatch(payload, net::ChecksOf<net::PlayerRef>(17), 2));
+}
+
+std::vector<std::uint8_t> Plain(const net::Bytes& b) {
+  std::vector<std::uint8_t> out;
+  for (auto x : b) out.push_back(static_cast<std::uint8_t>(x));
+  return out;
+}
+
+TEST(NetForms, StateMessagesHaveAVariableLengthHeader) {
+  // Type, player and counter of the id, run count, then per run its offset, length and words.
+  const net::proto::State m{(1u << 20) | 1u, {{2, {0x11223344u}}, {130, {5, 6}}}};
+  EXPECT_EQ(Plain(net::proto::Encode(m)),
+            (std::vector<std::uint8_t>{8, 1, 1, 2, 2, 1, 0x44, 0x33, 0x22, 0x11, 0x82, 0x01, 2, 5, 0, 0, 0, 6, 0, 0, 0}));
+  const net::proto::StateRelay relay{(300u << 20) | 200u, {{0, {7}}}};
+  const auto bytes = net::proto::Encode(relay);
+  EXPECT_EQ(Plain(bytes), (std::vector<std::uint8_t>{74, 0xAC, 0x02, 0xC8, 0x01, 1, 0, 1, 7, 0, 0, 0}));
+  EXPECT_EQ(net::proto::ObjectOf(bytes), relay.id);
+  net::proto::StateRelay back;
+  ASSERT_TRUE(net::proto::Decode(bytes, back));
+  EXPECT_EQ(back.runs, relay.runs);
+}
+
+TEST(NetForms, VariableLengthNumbersStayWithinThirtyTwoBits) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    bool ok;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {{0x00}, true, 0},
+      {{0x7F}, true, 127},
+      {{0x80, 0x01}, true, 128},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, true, 0xFFFFFFFFu},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, false, 0},        // beyond 32 bits
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x00}, false, 0},  // too long
+      {{0x80}, false, 0},                                // cut short
+  };
+  for (const auto& c : cases) {
+    std::vector<std::byte> raw;
+    for (auto b : c.bytes) raw.push_back(static_cast<std::byte>(b));
+    net::ByteReader r(raw);
+    const auto v = r.Var();
+    EXPECT_EQ(r.ok(), c.ok) << c.bytes.size();
+    if (c.ok) {
+      EXPECT_EQ(v, c.value);
+      net::ByteWriter w;
+      w.Var(c.value);
+      EXPECT_EQ(Plain(w.bytes()), c.bytes);
+    }
+  }
 }
 
 TEST(NetForms, NetworkStringsCountCodePointsAndCut) {

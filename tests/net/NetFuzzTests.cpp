@@ -29,6 +29,7 @@ std::vector<net::Bytes> Samples() {
   return {
       proto::Encode(proto::RegionsRequest{}),
       proto::Encode(proto::Ping{3}),
+      proto::Encode(proto::RegionPing{1, "us"}),
       proto::Encode(proto::Pong{3}),
       proto::Encode(proto::Regions{{"eu", "us"}}),
       proto::Encode(proto::JoinLobby{proto::kVersion, "1.0.0", "eu", "L"}),
@@ -39,7 +40,7 @@ std::vector<net::Bytes> Samples() {
       proto::Encode(proto::SetSessionFlags{0, 1}),
       proto::Encode(proto::SessionUpdate{2, 4, true, false}),
       proto::Encode(proto::PlayerJoined{2}),
-      proto::Encode(proto::PlayerLeft{1, 2, {{0x100001, 2, {1, 2}}}, {0x100002}}),
+      proto::Encode(proto::PlayerLeft{1, 2, {{0x100001, 2, {1, 2}, 2}}, {0x100002}}),
       proto::Encode(spawn),
       proto::Encode(proto::SpawnRelay{spawn, 1}),
       proto::Encode(proto::Despawn{0x100001}),
@@ -49,7 +50,7 @@ std::vector<net::Bytes> Samples() {
       proto::Encode(proto::Call{{0x100001, 0, 1}, std::vector<std::uint32_t>(17, 0)}),
       proto::Encode(proto::CallRelay{2, {0x100001, 0, 1}, {1, 2}}),
       proto::Encode(proto::RequestAuthority{0x100001}),
-      proto::Encode(proto::AuthorityChanged{{0x100001, 2, {0, 0}}}),
+      proto::Encode(proto::AuthorityChanged{{0x100001, 2, {0, 0}, 2}}),
       proto::Encode(proto::LoadScene{2}),
       proto::Encode(proto::LoadSceneRelay{2}),
   };
@@ -63,6 +64,7 @@ bool DecodeAny(std::span<const std::byte> b) {
   switch (*t) {
     case proto::Msg::RegionsRequest: return try_(proto::RegionsRequest{});
     case proto::Msg::Ping: return try_(proto::Ping{});
+    case proto::Msg::RegionPing: return try_(proto::RegionPing{});
     case proto::Msg::Pong: return try_(proto::Pong{});
     case proto::Msg::Regions: return try_(proto::Regions{});
     case proto::Msg::JoinLobby: return try_(proto::JoinLobby{});

@@ -152,11 +152,7 @@ TEST_F(NetRunner, AuthorityRequestsAreArbitratedByTheService) {
 }
 
 TEST_F(NetRunner, SpawnsDuringALoadWaitForIt) {
-  engine::WorldConfig config;
-  auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "menu", [] {}});
-  list->push_back({1, "race", [] { engine::CreateGameObject("track"); }});
-  config.buildList = list;
+  const auto config = MenuAndRace([] { engine::CreateGameObject("track"); });
   Peer& host = s.AddPeer(config);
   Peer& guest = s.AddPeer(config);
   for (Peer* p : {&host, &guest}) p->w().LoadSceneNow(0);
@@ -187,11 +183,7 @@ TEST_F(NetRunner, SpawnsDuringALoadWaitForIt) {
 }
 
 TEST_F(NetRunner, ObjectsASceneLoadTookAreUnlinkedEverywhere) {
-  engine::WorldConfig config;
-  auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "menu", [] {}});
-  list->push_back({1, "race", [] {}});
-  config.buildList = list;
+  const auto config = MenuAndRace();
   Peer& host = s.AddPeer(config);
   Peer& guest = s.AddPeer(config);
   for (Peer* p : {&host, &guest}) p->w().LoadSceneNow(0);
@@ -433,6 +425,267 @@ TEST(NetRunnerFailures, ALostConnectionShutsDownWithError) {
   w.Frames(3);
   EXPECT_EQ(events->lines, (std::vector<std::string>{"disconnected", "shutdown Error"}));
   EXPECT_FALSE(runner->IsRunning());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace nettest;
+
+TEST(NetRunnerRegions, EachRegionsPingCarriesItsAddedLatency) {
+  net::ServiceConfig config;
+  config.regionLatencyMs = {{"eu", 30}, {"us", 90}};
+  Sessions s({0.05, 0, 0, 0, 0}, 5, config);
+  Peer& p = s.AddPeer();
+  auto regions = p.Run([&] { return net::NetworkRunner::GetAvailableRegions(); });
+  ASSERT_TRUE(s.Until([&] { return regions.IsCompleted(); }));
+  const auto& list = regions.Result();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].RegionCode, "eu");
+  EXPECT_EQ(list[2].RegionPing, 100);  // one round trip of 2 x 50 ms
+  // Held back by the service until its latency passed, to the next frame.
+  EXPECT_GE(list[0].RegionPing, 130);
+  EXPECT_LE(list[0].RegionPing, 150);
+  EXPECT_GE(list[1].RegionPing, 190);
+  EXPECT_LE(list[1].RegionPing, 210);
+}
+
+TEST(NetRunnerMatch, AJoinOnlyStartOfAMissingSessionCreatesNothing) {
+  Sessions s({0.02, 0, 0, 0, 0}, 5);
+  Peer& host = s.AddPeer();
+  Peer& other = s.AddPeer();
+  auto missing = s.Start(other, "gone", 4, [](net::StartGameArgs& a) { a.matchMode = net::MatchMode::JoinOnly; });
+  ASSERT_TRUE(s.Until([&] { return missing.IsCompleted(); }));
+  EXPECT_EQ(missing.Result().shutdownReason, net::ShutdownReason::GameNotFound);
+  EXPECT_EQ(missing.Result().ToString(), "Failed: GameNotFound");
+  EXPECT_EQ(s.cloud.service().SessionCount(), 0u);
+  EXPECT_FALSE(other.runner->IsRunning());
+
+  auto hosted = s.Start(host, "room", 4, [](net::StartGameArgs& a) { a.matchMode = net::MatchMode::CreateOnly; });
+  ASSERT_TRUE(s.Until([&] { return hosted.IsCompleted(); }));
+  ASSERT_TRUE(hosted.Result().Ok);
+  auto taken = s.Start(other, "room", 4, [](net::StartGameArgs& a) { a.matchMode = net::MatchMode::CreateOnly; });
+  ASSERT_TRUE(s.Until([&] { return taken.IsCompleted(); }));
+  EXPECT_EQ(taken.Result().shutdownReason, net::ShutdownReason::SessionNameTaken);
+  auto joined = s.Start(other, "room", 4, [](net::StartGameArgs& a) { a.matchMode = net::MatchMode::JoinOnly; });
+  ASSERT_TRUE(s.Until([&] { return joined.IsCompleted(); }));
+  EXPECT_TRUE(joined.Result().Ok);
+  EXPECT_EQ(s.cloud.service().Members("eu", "room"), (std::vector<std::int32_t>{1, 2}));
+}
+
+// Marks which world's template made an object.
+class MadeBy : public engine::Component {
+ public:
+  std::string world;
+};
+
+TEST(NetRunnerTemplates, EachWorldResolvesItsOwnTemplates) {
+  Sessions s;
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  auto made = [](const std::string& who) {
+    return engine::MakeTemplate("t-per-world", [who](engine::GameObject& root) {
+      root.AddComponent<net::NetworkObject>();
+      root.AddComponent<Starter>();
+      root.AddComponent<MadeBy>()->world = who;
+    });
+  };
+  const auto hostT = made("host"), guestT = made("guest");
+  // The guest does not know the template yet: the object is not created there.
+  const auto first = host.Run([&] { return host.runner->Spawn(hostT)->Id(); });
+  s.Step(5);
+  EXPECT_EQ(guest.runner->FindObject(first), nullptr);
+  EXPECT_TRUE(LogHas(*guest.world, "unknown template t-per-world"));
+  guest.Run([&] { net::NetworkRunner::RegisterTemplate(guestT); });
+  const auto second = host.Run([&] { return host.runner->Spawn(hostT)->Id(); });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->FindObject(second) != nullptr; }));
+  EXPECT_EQ(guest.runner->FindObject(second)->gameObject().GetComponent<MadeBy>()->world, "guest");
+  EXPECT_EQ(host.runner->FindObject(second)->gameObject().GetComponent<MadeBy>()->world, "host");
+}
+
+TEST(NetRunnerCut, ACutLinkShutsThatWorldsRunnersDownWithError) {
+  Sessions s({0.02, 0, 0, 0, 0}, 5);
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  Peer& watcher = s.AddPeer();
+  s.Start(host, "room");
+  ASSERT_TRUE(s.Until([&] { return host.runner->IsInSession(); }));
+  s.Start(guest, "room");
+  auto lobby = watcher.Run([&] { return watcher.runner->JoinSessionLobby(net::SessionLobby::Shared, "L"); });
+  ASSERT_TRUE(s.Until([&] { return guest.runner->IsInSession() && lobby.IsCompleted(); }));
+  s.cloud.Cut(host.w());
+  s.cloud.Cut(watcher.w());
+  ASSERT_TRUE(s.Until([&] { return guest.events->Count("left 1") == 1; }, 200));
+  s.Step(3);
+  EXPECT_EQ(host.events->Count("shutdown Error"), 1);
+  EXPECT_FALSE(host.runner->IsRunning());
+  EXPECT_EQ(watcher.events->Count("shutdown Error"), 1);
+  EXPECT_TRUE(guest.runner->IsMasterClient());
+  EXPECT_EQ(guest.events->Count("shutdown Error"), 0);
+  EXPECT_EQ(s.cloud.service().Members("eu", "room"), (std::vector<std::int32_t>{2}));
+}
+
+TEST(NetRunnerCaller, ACallNamingAnotherCallerIsNotSent) {
+  Sessions s;
+  Peer& host = s.AddPeer();
+  Peer& guest = s.AddPeer();
+  s.JoinAll("room");
+  const auto entrantT = TemplateWith("t-entrant", [](engine::GameObject& g) { g.AddComponent<Entrant>(); });
+  const auto id = host.Run([&] { return host.runner->Spawn(entrantT)->Id(); });
+  ASSERT_TRUE(s.Until([&] { return On<Entrant>(guest, id) != nullptr; }));
+  const auto sent = guest.runner->Stats().messagesSent;
+  guest.Run([&] { On<Entrant>(guest, id)->Enter(Name("g"), net::CallerRef(net::PlayerRef(1)), true); });
+  EXPECT_EQ(guest.runner->Stats().messagesSent, sent);
+  EXPECT_TRUE(LogHas(*guest.world, "Entrant.Enter not sent: its caller argument is not the local player"));
+  guest.Run([&] { On<Entrant>(guest, id)->Enter(Name("g"), net::CallerRef(net::PlayerRef(2)), true); });
+  ASSERT_TRUE(s.Until([&] { return !On<Entrant>(host, id)->entered.empty(); }));
+  EXPECT_EQ(On<Entrant>(host, id)->entered, (std::vector<net::PlayerRef>{net::PlayerRef(2)}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace nettest;
+
+// The race set-up of a scene: chooses its car in Start.
+class SceneSetup : public engine::Component {
+ public:
+  bool chosen = false;
+  void Start() override { chosen = true; }
+};
+
+// A spawner whose first pass needs the scene's set-up to have started.
+class SetupSpawner : public net::NetworkBehaviour {
+ public:
+  bool sawSetUp = false;
+  bool ran = false;
+  void Spawned() override {
+    ran = true;
+    auto setup = engine::FindObjectOfType<SceneSetup>();
+    sawSetUp = setup && setup->chosen;
+  }
+};
+
+TEST(NetRunnerLoad, HeldSpawnsWaitForTheNewScenesStart) {
+  Sessions s;
+  const auto config = MenuAndRace([] { engine::CreateGameObject("setup")->AddComponent<SceneSetup>(); });
+  Peer& host = s.AddPeer(config);
+  Peer& guest = s.AddPeer(config);
+  for (Peer* p : {&host, &guest}) p->w().LoadSceneNow(0);
+  s.JoinAll("room");
+  const auto spawnerT = TemplateWith("t-setup-spawner", [](engine::GameObject& g) { g.AddComponent<SetupSpawner>(); });
+  s.ShareTemplates();
+  // The master loads and spawns the spawner while the guest is held up: the guest gets
+  // the load and the spawn together, and loads with the spawn waiting.
+  auto op = host.Run([&] { return host.runner->LoadScene(1); });
+  ASSERT_TRUE(host.world->Until([&] { return op->IsDone(); }, 20));
+  const auto id = host.Run([&] { return host.runner->Spawn(spawnerT)->Id(); });
+  host.world->Frames(2);
+  EXPECT_TRUE(On<SetupSpawner>(host, id)->sawSetUp);
+  std::shared_ptr<net::SpawnOperation> early;
+  ASSERT_TRUE(s.Until([&] {
+    if (guest.events->Count("load start") == 1 && !early)
+      early = guest.Run([&] { return guest.runner->SpawnAsync(spawnerT); });  // asked mid-load
+    return guest.runner->FindObject(id) && early && early->IsDone();
+  }, 30));
+  EXPECT_TRUE(On<SetupSpawner>(guest, id)->sawSetUp);
+  ASSERT_TRUE(early->IsSpawned());
+  EXPECT_TRUE(early->Object()->gameObject().GetComponent<SetupSpawner>()->sawSetUp);
+}
+
+class NetTransform : public ::testing::Test {
+ protected:
+  Sessions s{{0.03, 0.01, 0, 0, 0}, 5};
+  engine::TemplateRef moverT =
+      TemplateWith("t-mover2", [](engine::GameObject& g) { g.AddComponent<net::NetworkTransform>(); });
+  Peer* host = nullptr;
+  Peer* guest = nullptr;
+  net::NetworkObject* obj = nullptr;
+  engine::Transform* remote = nullptr;
+  void SetUp() override {
+    host = &s.AddPeer();
+    guest = &s.AddPeer();
+    s.JoinAll("room");
+    obj = host->Run([&] { return host->runner->Spawn(moverT, {1, 0, 2}).get(); });
+    ASSERT_TRUE(s.Until([&] { return guest->runner->FindObject(obj->Id()); }));
+    remote = &guest->runner->FindObject(obj->Id())->gameObject().transform();
+  }
+  void MoveTo(engine::Vec3 p, engine::Quat q = engine::Quat::Identity()) {
+    host->Run([&] { obj->gameObject().transform().SetPositionAndRotation(p, q); });
+  }
+};
+
+TEST_F(NetTransform, PosesTravelAtAFixedIntervalAndReceiversGlideToThem) {
+  const auto sentBefore = host->runner->Stats().messagesSent;
+  for (int f = 1; f <= 60; ++f) {  // moving every frame for a second
+    MoveTo({1.0f + 0.1f * static_cast<float>(f), 0, 2});
+    s.Step(1);
+  }
+  const auto poses = host->runner->Stats().messagesSent - sentBefore;
+  EXPECT_GE(poses, 9u);  // ten a second (a ping may add one)
+  EXPECT_LE(poses, 12u);
+  // Between two poses the receiver stands between them, never beyond.
+  std::vector<float> xs;
+  for (int f = 0; f < 30; ++f) {
+    s.Step(1);
+    xs.push_back(remote->position().x);
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(xs));
+  EXPECT_FLOAT_EQ(xs.back(), 7.0f);  // and ends on the authority's pose
+  const engine::Quat turned = engine::Quat::Euler(0, 90, 0);
+  MoveTo({-2.5f, 1, 3}, turned);
+  ASSERT_TRUE(s.Until([&] { return remote->position() == engine::Vec3{-2.5f, 1, 3}; }, 120));
+  const auto q = remote->rotation();
+  EXPECT_NEAR(std::abs(q.x * turned.x + q.y * turned.y + q.z * turned.z + q.w * turned.w), 1.0f, 1e-4f);
+}
+
+TEST_F(NetTransform, ALateJoinerSeesWhereAStandingObjectIsNow) {
+  MoveTo({8, 0, -4});
+  ASSERT_TRUE(s.Until([&] { return remote->position() == engine::Vec3{8, 0, -4}; }, 60));
+  Peer& late = s.AddPeer();
+  auto joined = s.Start(late, "room");
+  ASSERT_TRUE(s.Until([&] { return joined.IsCompleted() && late.runner->FindObject(obj->Id()); }));
+  EXPECT_EQ(late.runner->FindObject(obj->Id())->gameObject().transform().position(), (engine::Vec3{8, 0, -4}));
+}
+
+TEST_F(NetTransform, PosesThatCannotBeCarriedAreNeverApplied) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    engine::Vec3 p;
+    engine::Quat q;
+  };
+  const Case cases[] = {
+      {"NaN position", {nan, 0, 0}, engine::Quat::Identity()},
+      {"infinite position", {0, inf, 0}, engine::Quat::Identity()},
+      {"far beyond the range", {3e9f, 0, 0}, engine::Quat::Identity()},
+      {"NaN rotation", {4, 0, 4}, {nan, 0, 0, 1}},
+      {"zero rotation", {4, 0, 4}, {0, 0, 0, 0}},
+      {"denormal rotation", {4, 0, 4}, {1e-40f, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(net::NetworkTransform::Quantise(c.p, c.q)) << c.what;
+    MoveTo(c.p, c.q);
+    s.Step(30);
+    EXPECT_EQ(remote->position(), (engine::Vec3{1, 0, 2})) << c.what;
+    EXPECT_EQ(remote->rotation(), engine::Quat::Identity()) << c.what;
+  }
+  // A hostile authority writes a pose without a rotation: the receivers drop it.
+  host->Run([&] {
+    auto& t = *obj->gameObject().GetComponent<net::NetworkTransform>();
+    t.sendInterval = 1000000;  // no more publishing of its own
+    net::NetworkTransform::Pose broken;
+    broken.x = 9000;
+    broken.xy = broken.zw = 0;
+    t.pose = broken;
+  });
+  s.Step(30);
+  EXPECT_EQ(remote->position(), (engine::Vec3{1, 0, 2}));
+  EXPECT_FALSE(net::NetworkTransform::Restore(net::NetworkTransform::Pose{9000, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -263,3 +263,201 @@ TEST_F(NetService, StartWithoutLobbyStaysInTheJoinedLobby) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace nettest;
+namespace proto = net::proto;
+using Mode = net::MatchMode;
+
+TEST_F(NetService, MatchModeDecidesBetweenJoiningAndCreating) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    bool exists;
+    net::ShutdownReason expected;
+    std::vector<std::int32_t> membersAfter;  // empty: no such session afterwards
+  };
+  const Case cases[] = {
+      {"join-or-create, missing", Mode::JoinOrCreate, false, net::ShutdownReason::Ok, {1}},
+      {"join-or-create, existing", Mode::JoinOrCreate, true, net::ShutdownReason::Ok, {1, 2}},
+      {"join-only, missing", Mode::JoinOnly, false, net::ShutdownReason::GameNotFound, {}},
+      {"join-only, existing", Mode::JoinOnly, true, net::ShutdownReason::Ok, {1, 2}},
+      {"create-only, missing", Mode::CreateOnly, false, net::ShutdownReason::Ok, {1}},
+      {"create-only, existing", Mode::CreateOnly, true, net::ShutdownReason::SessionNameTaken, {1}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "match" + std::to_string(n++);
+    std::unique_ptr<RawPeer> owner;
+    if (c.exists) {
+      owner = std::make_unique<RawPeer>(cloud);
+      owner->Send(Start(name));
+      owner->Pump();
+    }
+    const auto opened = service().stats().sessionsOpened;
+    RawPeer asker(cloud);
+    auto start = Start(name);
+    start.matchMode = static_cast<std::uint8_t>(c.mode);
+    asker.Send(start);
+    auto r = asker.Await<proto::StartResult>();
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(net::ShutdownReasonFromCode(r->reason), c.expected) << c.what;
+    EXPECT_EQ(service().Members("eu", name), c.membersAfter) << c.what;
+    if (c.expected != net::ShutdownReason::Ok || c.exists) {
+      EXPECT_EQ(service().stats().sessionsOpened, opened) << c.what;
+    }
+  }
+  EXPECT_STREQ(net::ToString(net::ShutdownReason::SessionNameTaken), "SessionNameTaken");
+  EXPECT_EQ(net::ShutdownReasonFromCode(static_cast<std::uint32_t>(net::ShutdownReason::SessionNameTaken)),
+            net::ShutdownReason::SessionNameTaken);
+  RawPeer odd(cloud);
+  auto start = Start("odd");
+  start.matchMode = 3;
+  odd.Send(start);
+  EXPECT_EQ(net::ShutdownReasonFromCode(odd.Await<proto::StartResult>()->reason), net::ShutdownReason::InvalidArguments);
+}
+
+TEST_F(NetService, ACallNamingAnotherPlayerAsItsCallerIsRefused) {
+  TwoPeers();
+  auto checks = net::ChecksOf<Name>();
+  net::NetForm<net::CallerRef>::AppendChecks(17, checks);
+  host->Send(SpawnOf(Id(1, 1), 1, {{proto::kAnySource, proto::kStateAuthorityTarget, 19, checks}}));
+  host->Pump();
+  guest->Pump();
+  host->Clear();
+  std::vector<std::uint32_t> forged(19, 0), honest(19, 0);
+  forged[17] = 1;  // the host's id, sent by the guest
+  honest[17] = 2;
+  const auto refused = service().stats().refused;
+  guest->Send(proto::Call{{Id(1, 1), 0, 1}, forged});
+  guest->Send(proto::Call{{Id(1, 1), 0, 1}, honest});
+  guest->Pump();
+  host->Pump();
+  EXPECT_EQ(service().stats().refused, refused + 1);
+  const auto calls = host->All<proto::CallRelay>();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].payload[17], 2u);
+}
+
+TEST_F(NetService, PongsOfARegionWaitForItsAddedLatency) {
+  net::ServiceConfig config;
+  config.regionLatencyMs = {{"us", 200}};
+  net::LocalCloud slow(1, {}, config);
+  RawPeer p(slow);
+  p.Send(proto::RegionPing{0, "eu"});
+  p.Send(proto::RegionPing{1, "us"});
+  p.Pump();  // 50 ms
+  auto pongs = p.All<proto::Pong>();
+  ASSERT_EQ(pongs.size(), 1u);
+  EXPECT_EQ(pongs[0].token, 0u);
+  for (int i = 0; i < 3; ++i) p.Pump();  // 200 ms
+  EXPECT_EQ(p.All<proto::Pong>().size(), 1u);
+  p.Pump();
+  p.Pump();
+  pongs = p.All<proto::Pong>();
+  ASSERT_EQ(pongs.size(), 2u);
+  EXPECT_EQ(pongs[1].token, 1u);
+  // A flood waits only up to a bound; the rest is refused.
+  p.Clear();
+  const auto refused = slow.service().stats().refused;
+  for (std::uint32_t i = 0; i < 100; ++i) p.Send(proto::RegionPing{i, "us"});
+  for (int i = 0; i < 6; ++i) p.Pump();
+  EXPECT_EQ(p.All<proto::Pong>().size(), 32u);
+  EXPECT_EQ(slow.service().stats().refused, refused + 68);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace nettest;
+namespace proto = net::proto;
+
+TEST_F(NetService, InputAuthorityOfALeaverGoesToTheObjectsStateAuthority) {
+  TwoPeers();
+  RawPeer third(cloud);
+  third.Send(Start("s"));
+  third.Pump();
+  auto withInput = [](std::uint32_t id, std::int32_t input, std::uint8_t flags) {
+    auto sp = SpawnOf(id, 1, {}, flags);
+    sp.inputAuthority = input;
+    return sp;
+  };
+  host->Send(withInput(Id(1, 1), 1, 0));                                 // the master's AI car
+  guest->Send(withInput(Id(2, 1), 3, 0));                                // player 3 drives player 2's object
+  guest->Send(withInput(Id(2, 2), 2, proto::kDestroyWhenAuthorityLeaves));  // untouched
+  host->Pump();
+  guest->Pump();
+  third.Pump();
+  third.Close();
+  guest->Pump();
+  auto left = guest->Last<proto::PlayerLeft>();
+  ASSERT_TRUE(left);
+  ASSERT_EQ(left->moved.size(), 1u);
+  EXPECT_EQ(left->moved[0].object, Id(2, 1));
+  EXPECT_EQ(left->moved[0].authority, 2);
+  EXPECT_EQ(left->moved[0].inputAuthority, 2);
+  guest->Clear();
+  host->Close();
+  guest->Pump();
+  left = guest->Last<proto::PlayerLeft>();
+  ASSERT_TRUE(left);
+  ASSERT_EQ(left->moved.size(), 1u);
+  EXPECT_EQ(left->moved[0].object, Id(1, 1));
+  EXPECT_EQ(left->moved[0].authority, 2);
+  EXPECT_EQ(left->moved[0].inputAuthority, 2);
+  // A late joiner learns the new input authority with the object.
+  RawPeer late(cloud);
+  late.Send(Start("s"));
+  late.Pump();
+  for (const auto& sp : late.All<proto::SpawnRelay>()) {
+    if (sp.spawn.id == Id(1, 1)) {
+      EXPECT_EQ(sp.spawn.inputAuthority, 2);
+    }
+  }
+}
+
+// Who may take an object's state authority: the master-only and override flags, asked by
+// the master and by another peer, of an object a third peer holds.
+TEST_F(NetService, AuthorityRequestsAreGrantedOnlyAsTheFlagsAllow) {
+  struct Case {
+    const char* what;
+    std::uint8_t flags;
+    bool masterAsks;
+    bool granted;
+  };
+  const Case cases[] = {
+      {"fixed, master asks", 0, true, false},
+      {"fixed, other asks", 0, false, false},
+      {"override, master asks", proto::kAllowAuthorityOverride, true, true},
+      {"override, other asks", proto::kAllowAuthorityOverride, false, true},
+      {"master-only, master asks", proto::kMasterObject, true, false},
+      {"master-only, other asks", proto::kMasterObject, false, false},
+      {"master-only with override, master asks", proto::kMasterObject | proto::kAllowAuthorityOverride, true, true},
+      {"master-only with override, other asks", proto::kMasterObject | proto::kAllowAuthorityOverride, false, false},
+  };
+  TwoPeers();  // player 1 is the master, player 2 the other asker
+  RawPeer holder(cloud);
+  holder.Send(Start("s"));
+  holder.Pump();
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::uint32_t id = Id(3, ++n);
+    holder.Send(SpawnOf(id, 1, {}, c.flags));
+    holder.Pump();
+    RawPeer& asker = c.masterAsks ? *host : *guest;
+    const auto refused = service().stats().refused;
+    asker.Send(proto::RequestAuthority{id});
+    asker.Pump();
+    holder.Pump();
+    const std::int32_t expected = c.granted ? (c.masterAsks ? 1 : 2) : 3;
+    EXPECT_EQ(service().AuthorityOf("eu", "s", id), expected) << c.what;
+    EXPECT_EQ(service().stats().refused - refused, c.granted ? 0u : 1u) << c.what;
+    const auto changes = asker.All<proto::AuthorityChanged>();
+    EXPECT_EQ(std::ranges::count_if(changes, [&](const auto& a) { return a.move.object == id; }), c.granted ? 1 : 0)
+        << c.what;
+  }
+}
+
+}  // namespace

@@ -159,7 +159,8 @@ TEST_P(NetSession, NewMasterHoldsTheObjectsBeforeTheLeftEvent) {
   const auto car = SpawnOn(host, carT);          // moves to the master when its authority leaves
   ASSERT_TRUE(s.Until([&] { return EverywhereSame(starter) && EverywhereSame(car); }));
   struct Seen {
-    bool master = false, starterAuthority = false, carAuthority = false;
+    bool master = false, starterAuthority = false, carAuthority = false, carInput = false;
+    net::PlayerRef carInputHolder;
     int authorityEvents = 0;
   };
   Seen seen[3];
@@ -169,6 +170,8 @@ TEST_P(NetSession, NewMasterHoldsTheObjectsBeforeTheLeftEvent) {
       seen[i].master = r.IsMasterClient();
       seen[i].starterAuthority = r.FindObject(starter)->HasStateAuthority();
       seen[i].carAuthority = r.FindObject(car)->HasStateAuthority();
+      seen[i].carInput = r.FindObject(car)->HasInputAuthority();
+      seen[i].carInputHolder = r.FindObject(car)->InputAuthority();
       seen[i].authorityEvents = On<Starter>(*s.peers[static_cast<size_t>(i)], starter)->authorityChanges;
     };
   }
@@ -177,7 +180,10 @@ TEST_P(NetSession, NewMasterHoldsTheObjectsBeforeTheLeftEvent) {
   EXPECT_TRUE(seen[1].master);
   EXPECT_TRUE(seen[1].starterAuthority);
   EXPECT_TRUE(seen[1].carAuthority);
+  EXPECT_TRUE(seen[1].carInput);  // the new master publishes the inputs of what it took over
   EXPECT_EQ(seen[1].authorityEvents, 1);
+  EXPECT_FALSE(seen[2].carInput);
+  EXPECT_EQ(seen[2].carInputHolder, net::PlayerRef(2));
   EXPECT_FALSE(seen[2].master);
   EXPECT_FALSE(seen[2].starterAuthority);
   EXPECT_EQ(seen[2].authorityEvents, 1);  // the event runs on every peer holding the object

@@ -50,19 +50,29 @@ struct Peer {
   }
 };
 
+// Every template the tests made, in order: peers register them all, as the game's content
+// registers its networked templates on every peer.
+inline std::vector<engine::TemplateRef>& KnownTemplates() {
+  static std::vector<engine::TemplateRef> known;
+  return known;
+}
+
 inline engine::TemplateRef TemplateWith(const std::string& name, std::function<void(engine::GameObject&)> add,
                                         std::function<void(net::NetworkObject&)> settings = {}) {
-  return engine::MakeTemplate(name, [add, settings](engine::GameObject& root) {
+  auto t = engine::MakeTemplate(name, [add, settings](engine::GameObject& root) {
     auto obj = root.AddComponent<net::NetworkObject>();
     if (settings) settings(*obj);
     add(root);
   });
+  KnownTemplates().push_back(t);
+  return t;
 }
 
 // Several peers, each a world with a runner, over one in-process cloud.
 class Sessions {
  public:
-  explicit Sessions(net::LinkConditions conditions = {}, std::uint32_t seed = 3) : cloud(seed, conditions) {}
+  explicit Sessions(net::LinkConditions conditions = {}, std::uint32_t seed = 3, net::ServiceConfig config = {})
+      : cloud(seed, conditions, std::move(config)) {}
   ~Sessions() {
     while (!peers.empty()) peers.pop_back();  // worlds close in reverse order
   }
@@ -76,12 +86,21 @@ class Sessions {
       engine::DontDestroyOnLoad(*go);
       p->runner = go->AddComponent<net::NetworkRunner>();
       p->events = go->AddComponent<Recorder>();
+      for (const auto& t : KnownTemplates()) net::NetworkRunner::RegisterTemplate(t);
     });
     peers.push_back(std::move(p));
     return *peers.back();
   }
 
+  // Registers the templates made since the last step on every peer.
+  void ShareTemplates() {
+    const auto& known = KnownTemplates();
+    for (; shared_ < known.size(); ++shared_)
+      for (auto& p : peers) p->Run([&] { net::NetworkRunner::RegisterTemplate(known[shared_]); });
+  }
+
   void Step(int frames = 1) {
+    ShareTemplates();
     std::vector<support::TestWorld*> ws;
     for (auto& p : peers) ws.push_back(p->world.get());
     support::StepAll(ws, frames);
@@ -122,7 +141,20 @@ class Sessions {
 
   net::LocalCloud cloud;
   std::vector<std::unique_ptr<Peer>> peers;
+
+ private:
+  size_t shared_ = KnownTemplates().size();
 };
+
+// A build of a menu (0) and a race scene (1) that `buildRace` fills.
+inline engine::WorldConfig MenuAndRace(std::function<void()> buildRace = [] {}) {
+  engine::WorldConfig config;
+  auto list = std::make_shared<engine::BuildList>();
+  list->push_back({0, "menu", [] {}});
+  list->push_back({1, "race", std::move(buildRace)});
+  config.buildList = list;
+  return config;
+}
 
 inline bool LogHas(support::TestWorld& w, const std::string& part) {
   for (const auto& line : w.LogLines())

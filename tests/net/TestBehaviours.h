@@ -61,6 +61,19 @@ class Roster : public net::NetworkBehaviour {
   void PlayerLeft(net::PlayerRef p) override { left.push_back(p); }
 };
 
+// A roster entry whose player is the caller, checked by the service.
+class Entrant : public net::NetworkBehaviour {
+ public:
+  net::Networked<std::int32_t> last{this, "last", 0};
+  net::Rpc<Name, net::CallerRef, net::NetworkBool> Enter{this, "Enter", net::RpcSources::All,
+                                                          net::RpcTargets::StateAuthority, &Entrant::EnterBody};
+  std::vector<net::PlayerRef> entered;
+  void EnterBody(const Name&, net::CallerRef who, net::NetworkBool) {
+    entered.push_back(who);
+    last = who.PlayerId();
+  }
+};
+
 // Three words: a counter, a timer and a phase.
 class Starter : public net::NetworkBehaviour {
  public:

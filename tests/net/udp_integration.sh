@@ -4,7 +4,7 @@ set -u
 cloud=$1
 peer=$2
 
-exec {cloud_fd}< <(exec "$cloud" --port 0 --host 127.0.0.1 --max-seconds 40)
+exec {cloud_fd}< <(exec "$cloud" --port 0 --host 127.0.0.1 --regions eu:5,us,asia:40 --max-seconds 40)
 cloud_pid=$!
 if ! read -r -t 10 -u "$cloud_fd" line; then
   echo "racer-cloud did not start"; kill "$cloud_pid" 2>/dev/null; exit 1

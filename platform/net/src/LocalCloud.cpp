@@ -13,7 +13,19 @@ LocalCloud::LocalCloud(std::uint32_t seed, LinkConditions conditions, ServiceCon
 LocalCloud::~LocalCloud() { network_.SetServicePump({}); }
 
 void LocalCloud::Use() {
-  NetworkRunner::SetTransportFactory([this](const AppSettings&) { return network_.Connect(); });
+  NetworkRunner::SetTransportFactory([this](const AppSettings&) {
+    std::uint32_t link = 0;
+    auto transport = network_.Connect(&link);
+    links_[engine::World::CurrentOrNull()].push_back(link);
+    return transport;
+  });
+}
+
+void LocalCloud::Cut(engine::World& world) {
+  auto it = links_.find(&world);
+  if (it == links_.end()) return;
+  for (std::uint32_t link : it->second) network_.Cut(link);
+  links_.erase(it);
 }
 
 }  // namespace net

@@ -70,10 +70,23 @@ LocalNetwork::~LocalNetwork() = default;
 
 std::unique_ptr<ServerTransport> LocalNetwork::Listen() { return std::make_unique<Server>(*this); }
 
-std::unique_ptr<ClientTransport> LocalNetwork::Connect() {
+std::unique_ptr<ClientTransport> LocalNetwork::Connect(std::uint32_t* link) {
   const std::uint32_t id = nextLink_++;
   links_[id];
+  if (link) *link = id;
   return std::make_unique<Client>(*this, id);
+}
+
+void LocalNetwork::Cut(std::uint32_t link) {
+  auto it = links_.find(link);
+  if (it == links_.end() || it->second.closed) return;
+  Link& l = it->second;
+  if (l.clientOpen) l.clientInbox.push_back({TransportEvent::Kind::Disconnected, link, {}});
+  if (l.serverOpen && l.serverKnows) serverInbox_.push_back({TransportEvent::Kind::Disconnected, link, {}});
+  l.clientOpen = l.serverOpen = l.clientConnected = false;
+  l.up = Direction{};
+  l.down = Direction{};
+  l.closed = true;  // whatever is still in flight is lost
 }
 
 bool LocalNetwork::Chance(double p) {
@@ -207,7 +220,8 @@ void LocalNetwork::AdvanceTo(double t) {
     now_ = std::max(now_, t);
     Resend();
     const size_t before = inFlight_.size();
-    if (pump_ && !serverInbox_.empty()) {
+    // The first round always pumps, so replies the service holds back go out in time.
+    if (pump_ && (!serverInbox_.empty() || round == 0)) {
       pump_();
       any = true;
     }

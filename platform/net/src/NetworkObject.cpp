@@ -59,6 +59,11 @@ bool RpcBase::Dispatch(const std::vector<std::uint32_t>& payload) {
                               " not sent: the local peer may not send it (it needs state authority)");
     return false;
   }
+  if (!CallerWordsMatch(payload, ArgumentChecks(), runner->LocalPlayer().PlayerId())) {
+    engine::Debug::LogWarning("Remote call " + owner_->ClassName() + "." + name_ +
+                              " not sent: its caller argument is not the local player");
+    return false;
+  }
   const bool othersTargeted = targets_ == RpcTargets::All ? runner->core().HasOtherPlayers() : !authority;
   if (othersTargeted) runner->core().SendCall({obj->Id(), owner_->index_, key_}, payload);
   return targets_ == RpcTargets::All || authority;

@@ -26,6 +26,63 @@ std::optional<Msg> TypeOf(std::span<const std::byte> bytes) {
   return static_cast<Msg>(bytes[0]);
 }
 
+std::optional<std::uint32_t> ObjectOf(std::span<const std::byte> bytes) {
+  const auto type = TypeOf(bytes);
+  if (!type) return std::nullopt;
+  ByteReader r(bytes.subspan(1));
+  std::uint32_t id = 0;
+  switch (*type) {
+    case Msg::SpawnRelay:
+    case Msg::DespawnRelay:
+    case Msg::AuthorityChanged: id = r.U32(); break;
+    case Msg::CallRelay:
+      r.U32();  // the source
+      id = r.U32();
+      break;
+    case Msg::StateRelay: {
+      Reader s(r);
+      s.CompactId(id);
+      break;
+    }
+    default: return std::nullopt;
+  }
+  if (!r.ok()) return std::nullopt;
+  return id;
+}
+
+void Writer::CompactRuns(const std::vector<WordRun>& runs) {
+  w_.Var(static_cast<std::uint32_t>(runs.size()));
+  for (const auto& run : runs) {
+    w_.Var(run.offset);
+    w_.Var(static_cast<std::uint32_t>(run.words.size()));
+    w_.Words(run.words);
+  }
+}
+
+void Reader::CompactId(std::uint32_t& id) {
+  const std::uint32_t player = r_.Var();
+  const std::uint32_t counter = r_.Var();
+  if (player > static_cast<std::uint32_t>(kMaxPlayerId) || counter > kObjectIdCounterMask) return r_.Fail();
+  id = (player << kObjectIdPlayerShift) | counter;
+}
+
+void Reader::CompactRuns(std::vector<WordRun>& runs) {
+  const std::uint32_t n = r_.Var();
+  if (n > r_.remaining() / 2) return r_.Fail();  // every run takes at least two bytes
+  runs.clear();
+  std::uint64_t total = 0;
+  for (std::uint32_t i = 0; i < n && r_.ok(); ++i) {
+    WordRun run;
+    run.offset = r_.Var();
+    const std::uint32_t count = r_.Var();
+    total += count;
+    if (count > r_.remaining() / 4 || total > kMaxWords) return r_.Fail();
+    run.words.resize(count);
+    for (auto& w : run.words) w = r_.U32();
+    runs.push_back(std::move(run));
+  }
+}
+
 void Writer::operator()(const std::string& v) {
   w_.U16(static_cast<std::uint16_t>(v.size()));
   w_.Raw(std::as_bytes(std::span(v.data(), v.size())));
@@ -95,7 +152,7 @@ void Reader::operator()(StateCheck& c) {
     return r_.Fail();
   }
   const std::uint8_t kind = r_.U8();
-  if (kind < 1 || kind > 3) r_.Fail();
+  if (kind < 1 || kind > 4) r_.Fail();
   c.kind = static_cast<StateCheck::Kind>(kind);
   c.offset = r_.U32();
   c.capacity = r_.U32();

@@ -10,12 +10,16 @@
 namespace net {
 namespace {
 
-// Asks the service for its regions over a connection of its own, pumped by the world.
+// Asks the service for its regions over a connection of its own, pumped by the world, then
+// pings each region once.
 struct RegionFetch {
   Task<std::vector<RegionInfo>> task;
   std::unique_ptr<ClientTransport> transport;
-  double sentAt = 0;
   bool sent = false;
+  bool listed = false;
+  std::vector<RegionInfo> regions;
+  std::vector<double> pingSentAt;
+  size_t answered = 0;
   int system = 0;
 
   // True when finished.
@@ -24,17 +28,10 @@ struct RegionFetch {
     transport->Poll(w.clock().realtime(), events);
     for (auto& e : events) {
       if (e.kind == TransportEvent::Kind::Connected && !sent) {
-        sentAt = transport->Now();
         sent = true;
         transport->Send(proto::Encode(proto::RegionsRequest{}));
       } else if (e.kind == TransportEvent::Kind::Received) {
-        proto::Regions r;
-        if (!proto::Decode(e.data, r)) continue;
-        const int ping = static_cast<int>((transport->Now() - sentAt) * 1000.0 + 0.5);
-        std::vector<RegionInfo> out;
-        for (auto& code : r.codes) out.push_back({code, ping});
-        task.Complete(std::move(out));
-        return true;
+        if (OnReply(e.data)) return true;
       } else if (e.kind == TransportEvent::Kind::Disconnected) {
         // Raised in the awaiting operation: an empty list would pass for "no regions".
         task.Fail(std::make_exception_ptr(
@@ -43,6 +40,26 @@ struct RegionFetch {
       }
     }
     return false;
+  }
+
+  bool OnReply(std::span<const std::byte> data) {
+    proto::Regions r;
+    proto::Pong pong;
+    if (!listed && proto::Decode(data, r)) {
+      listed = true;
+      for (std::uint32_t i = 0; i < r.codes.size(); ++i) {
+        regions.push_back({r.codes[i], 0});
+        pingSentAt.push_back(transport->Now());
+        transport->Send(proto::Encode(proto::RegionPing{i, r.codes[i]}));
+      }
+    } else if (proto::Decode(data, pong) && pong.token < regions.size() && pingSentAt[pong.token] >= 0) {
+      regions[pong.token].RegionPing = static_cast<int>((transport->Now() - pingSentAt[pong.token]) * 1000.0 + 0.5);
+      pingSentAt[pong.token] = -1;  // a duplicate pong counts once
+      ++answered;
+    }
+    if (!listed || answered < regions.size()) return false;
+    task.Complete(std::move(regions));
+    return true;
   }
 };
 

@@ -1,34 +1,26 @@
 #include "Registry.h"
 
 #include <map>
-#include <mutex>
 
 #include "engine/World.h"
 #include "net/EnetTransport.h"
 
 namespace net::registry {
 namespace {
-std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::string, engine::TemplateRef>& Templates() {
-  static std::map<std::string, engine::TemplateRef> t;
-  return t;
-}
+// Per world, like every other static: two peers in one process each know their own templates.
+const engine::WorldStatic<std::map<std::string, engine::TemplateRef>> templates;
 const engine::WorldStatic<NetworkRunner::TransportFactory> factory;
 }  // namespace
 
 void Add(const engine::TemplateRef& t) {
   if (!t) return;
-  std::lock_guard lock(Mutex());
-  Templates()[t->name()] = t;  // the latest template of a name wins
+  templates.Get()[t->name()] = t;  // the latest template of a name wins
 }
 
 engine::TemplateRef Find(const std::string& name) {
-  std::lock_guard lock(Mutex());
-  auto it = Templates().find(name);
-  return it == Templates().end() ? nullptr : it->second;
+  const auto& all = templates.Get();
+  auto it = all.find(name);
+  return it == all.end() ? nullptr : it->second;
 }
 
 NetworkRunner::TransportFactory& Factory() { return factory.Get(); }

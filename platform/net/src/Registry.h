@@ -6,7 +6,7 @@
 
 namespace net::registry {
 
-// Networked templates by name, shared by every world of the process.
+// The current world's networked templates by name.
 void Add(const engine::TemplateRef& t);
 engine::TemplateRef Find(const std::string& name);
 

@@ -22,6 +22,7 @@ bool SameDigest(const Digest& a, const Digest& b) { return CRYPTO_memcmp(a.data(
 
 constexpr std::uint32_t kMaxPayloadWords = 4096;
 constexpr std::int32_t kMaxSceneIndex = 1024;
+constexpr std::ptrdiff_t kMaxHeldReplies = 32;  // per connection, waiting for a region's latency
 
 bool ValidProperties(const SessionProperties& props, size_t maxBytes) {
   if (props.size() > limits::kMaxProperties) return false;
@@ -92,6 +93,27 @@ void RelayService::Pump() {
       case TransportEvent::Kind::Disconnected: OnDisconnected(e.connection); break;
     }
   }
+  Update();
+}
+
+void RelayService::Update() {
+  if (delayed_.empty()) return;
+  const double now = transport_.Now();
+  std::vector<Delayed> later;
+  for (auto& d : delayed_) {
+    if (d.due <= now) Send(d.to, d.message);
+    else later.push_back(std::move(d));
+  }
+  delayed_ = std::move(later);
+}
+
+void RelayService::SendFromRegion(ConnectionId c, const std::string& region, Bytes m) {
+  auto it = config_.regionLatencyMs.find(region);
+  if (it == config_.regionLatencyMs.end() || it->second <= 0) return Send(c, m);
+  // A flood of pings must not grow the queue without bound.
+  if (std::count_if(delayed_.begin(), delayed_.end(), [c](const Delayed& d) { return d.to == c; }) >= kMaxHeldReplies)
+    return Refused();
+  delayed_.push_back({transport_.Now() + it->second / 1000.0, c, std::move(m)});
 }
 
 void RelayService::OnConnected(ConnectionId c) { peers_[c] = Peer{}; }
@@ -101,6 +123,7 @@ void RelayService::OnDisconnected(ConnectionId c) {
   if (it == peers_.end()) return;
   Leave(c, it->second);
   peers_.erase(it);
+  std::erase_if(delayed_, [c](const Delayed& d) { return d.to == c; });
   FinishDrops();
 }
 
@@ -249,7 +272,12 @@ void RelayService::Dispatch(ConnectionId c, std::span<const std::byte> message) 
     }
     case proto::Msg::Ping: {
       proto::Ping m;
-      if (decoded(m)) Send(c, proto::Pong{m.token});
+      if (decoded(m)) SendFromRegion(c, p.region, proto::Encode(proto::Pong{m.token}));
+      return;
+    }
+    case proto::Msg::RegionPing: {
+      proto::RegionPing m;
+      if (decoded(m)) SendFromRegion(c, m.region, proto::Encode(proto::Pong{m.token}));
       return;
     }
     case proto::Msg::JoinLobby: {
@@ -376,8 +404,10 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   if (m.appVersion.size() > limits::kMaxNameBytes || m.lobby.size() > limits::kMaxNameBytes ||
       (m.name && (m.name->empty() || m.name->size() > limits::kMaxNameBytes)) || m.maxPlayers < 0 ||
       m.maxPlayers > limits::kMaxPlayers || !ValidProperties(m.properties, config_.budget.propertyBytes) || m.open > 2 || m.visible > 2 ||
-      (m.credential && m.credential->size() > limits::kMaxCredentialBytes))
+      (m.credential && m.credential->size() > limits::kMaxCredentialBytes) ||
+      m.matchMode > static_cast<std::uint8_t>(MatchMode::CreateOnly))
     return refuse(ShutdownReason::InvalidArguments);
+  const auto mode = static_cast<MatchMode>(m.matchMode);
   std::string regionCode = !m.region.empty() ? m.region : !p.region.empty() ? p.region : regions_.front().code;
   Region* region = FindRegion(regionCode);
   if (!region) return refuse(ShutdownReason::InvalidRegion);
@@ -390,6 +420,8 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
     auto it = region->sessions.find(*m.name);
     if (it != region->sessions.end()) s = it->second.get();
   }
+  if (s && mode == MatchMode::CreateOnly) return refuse(ShutdownReason::SessionNameTaken);
+  if (!s && mode == MatchMode::JoinOnly) return refuse(ShutdownReason::GameNotFound);
   if (s) {
     if (s->appVersion != m.appVersion) return refuse(ShutdownReason::IncompatibleVersion);
     if (!s->open) return refuse(ShutdownReason::GameClosed);
@@ -603,6 +635,7 @@ void RelayService::HandleCall(Peer& p, proto::Call& m) {
   const proto::RpcLayout& call = rpcs[m.header.key - 1u];
   if (m.payload.size() != call.payloadWords || !ValidateState(m.payload, call.checks)) return Malformed();
   if (call.sources == proto::kStateAuthoritySource && p.player != o.stateAuthority) return Refused();
+  if (!CallerWordsMatch(m.payload, call.checks, p.player)) return Refused();  // names another player
   proto::CallRelay out{p.player, m.header, std::move(m.payload)};
   if (call.targets == proto::kStateAuthorityTarget) {
     auto member = s->members.find(o.stateAuthority);
@@ -623,7 +656,7 @@ void RelayService::HandleAuthority(Peer& p, const proto::RequestAuthority& m) {
   const bool masterOnly = (o.spawn.flags & proto::kMasterObject) && p.player != s->master;
   if (masterOnly || (!(o.spawn.flags & proto::kAllowAuthorityOverride) && !authorityGone)) return Refused();
   o.stateAuthority = p.player;
-  Broadcast(*s, proto::Encode(proto::AuthorityChanged{{m.id, p.player, o.spawn.words}}));
+  Broadcast(*s, proto::Encode(proto::AuthorityChanged{{m.id, p.player, o.spawn.words, o.spawn.inputAuthority}}));
 }
 
 void RelayService::HandleLoadScene(Peer& p, const proto::LoadScene& m) {
@@ -659,17 +692,25 @@ void RelayService::Leave(ConnectionId, Peer& p) {
       Forget(*s, it);
       continue;
     }
+    bool moves = false;
     if ((o.stateAuthority == leaver || followsMaster) && s->master != 0 && o.stateAuthority != s->master) {
       o.stateAuthority = s->master;
-      moved.push_back({id, s->master, o.spawn.words});
+      moves = true;
     }
+    // Whoever now holds the object publishes its inputs too (an AI car of a master who left).
+    if (o.spawn.inputAuthority == leaver && s->master != 0) {
+      o.spawn.inputAuthority = o.stateAuthority;
+      moves = true;
+    }
+    if (moves) moved.push_back({id, o.stateAuthority, o.spawn.words, o.spawn.inputAuthority});
   }
   if (!s->members.empty()) {
     // The moves that do not fit in the left message go ahead of it, one by one, so every
     // peer still has the new authorities when it learns of the departure.
     size_t size = proto::Encode(out).size();
     for (auto& mv : moved) {
-      const size_t bytes = 3 * sizeof(std::uint32_t) + mv.words.size() * sizeof(std::uint32_t);
+      // object, authority, word count, words, input authority
+      const size_t bytes = (4 + mv.words.size()) * sizeof(std::uint32_t);
       if (size + bytes <= limits::kMaxMessageBytes) {
         size += bytes;
         out.moved.push_back(std::move(mv));

@@ -129,6 +129,7 @@ Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   m.open = args.isOpen ? (*args.isOpen ? 1 : 0) : 2;
   m.visible = args.isVisible ? (*args.isVisible ? 1 : 0) : 2;
   m.credential = args.credential;
+  m.matchMode = static_cast<std::uint8_t>(args.matchMode);
   phaseBeforeStart_ = phase_;
   if (phase_ == Phase::Idle) Connect(s);
   phase_ = Phase::Starting;
@@ -186,6 +187,7 @@ void RunnerCore::ResetSession() {
   tick_ = tickBase_ = 0;
   tickTime_ = 0;
   loading_ = false;
+  releasePending_ = false;
   engineLoad_.reset();
   netLoad_.reset();
   held_.clear();
@@ -236,35 +238,46 @@ void RunnerCore::FrameStart() {
   Poll();
   if (phase_ != Phase::Running) return;
   if (loading_ && engineLoad_ && engineLoad_->isDone()) {
-    loading_ = false;
     engineLoad_.reset();
     if (netLoad_) netLoad_->done_ = true;
+    // What waited goes out after this frame's Start pass: the new scene's objects are
+    // set up before any spawn handler sees them.
+    releasePending_ = true;
     EachCallback([&](RunnerCallbacks& c) { c.OnSceneLoadDone(self_); });
-    auto held = std::move(held_);
-    held_.clear();
-    heldObjects_.clear();
-    holdAll_ = false;
-    for (size_t i = 0; i < held.size(); ++i) {
-      if (phase_ != Phase::Running) break;
-      if (loading_) {  // another load began: the rest waits again, in order
-        for (size_t k = i; k < held.size(); ++k) Hold(held[k]);
-        break;
-      }
-      HandleSession(held[i]);
-    }
   }
-  if (!loading_ && !pendingSpawns_.empty()) {
-    auto pending = std::move(pendingSpawns_);
-    pendingSpawns_.clear();
-    for (auto& p : pending) {
-      p.op->object_ = Spawn(p.prefab, p.pos, p.rot, p.inputAuthority, p.hook);
-      p.op->status_ = p.op->object_ ? SpawnOperation::Status::Spawned : SpawnOperation::Status::Failed;
-    }
-  }
+  if (!loading_) RunPendingSpawns();
   if (transport_ && transport_->Now() - lastPing_ >= kPingInterval) {
     lastPing_ = transport_->Now();
     pings_[++pingToken_] = lastPing_;
     SendMsg(proto::Ping{pingToken_});
+  }
+}
+
+void RunnerCore::ReleaseHeld() {
+  releasePending_ = false;
+  loading_ = false;
+  auto held = std::move(held_);
+  held_.clear();
+  heldObjects_.clear();
+  holdAll_ = false;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (phase_ != Phase::Running) return;
+    if (loading_) {  // another load began: the rest waits again, in order
+      for (size_t k = i; k < held.size(); ++k) Hold(held[k]);
+      return;
+    }
+    HandleSession(held[i]);
+  }
+  if (!loading_) RunPendingSpawns();
+}
+
+void RunnerCore::RunPendingSpawns() {
+  if (pendingSpawns_.empty()) return;
+  auto pending = std::move(pendingSpawns_);
+  pendingSpawns_.clear();
+  for (auto& p : pending) {
+    p.op->object_ = Spawn(p.prefab, p.pos, p.rot, p.inputAuthority, p.hook);
+    p.op->status_ = p.op->object_ ? SpawnOperation::Status::Spawned : SpawnOperation::Status::Failed;
   }
 }
 
@@ -362,28 +375,25 @@ void RunnerCore::Handle(std::span<const std::byte> m) {
 // While this peer loads a scene, objects spawned meanwhile wait for the load, and so does
 // everything about them and everything after a waiting message that depends on order.
 bool RunnerCore::MustWait(std::span<const std::byte> m) const {
-  auto idAt = [&](size_t at) {
-    ByteReader r(m.subspan(std::min(at, m.size())));
-    return r.U32();
-  };
   if (holdAll_) return true;
   switch (*proto::TypeOf(m)) {
     case proto::Msg::SpawnRelay: return true;
     case proto::Msg::StateRelay:
     case proto::Msg::DespawnRelay:
-    case proto::Msg::AuthorityChanged: return heldObjects_.count(idAt(1)) > 0;
-    case proto::Msg::CallRelay: return heldObjects_.count(idAt(5)) > 0;
+    case proto::Msg::AuthorityChanged:
+    case proto::Msg::CallRelay: {
+      const auto id = proto::ObjectOf(m);
+      return id && heldObjects_.count(*id) > 0;
+    }
     default: return !held_.empty();
   }
 }
 
 void RunnerCore::Hold(std::span<const std::byte> m) {
   switch (*proto::TypeOf(m)) {
-    case proto::Msg::SpawnRelay: {
-      ByteReader r(m.subspan(1));
-      heldObjects_.insert(r.U32());
+    case proto::Msg::SpawnRelay:
+      if (const auto id = proto::ObjectOf(m)) heldObjects_.insert(*id);
       break;
-    }
     case proto::Msg::StateRelay:
     case proto::Msg::DespawnRelay:
     case proto::Msg::AuthorityChanged:
@@ -489,6 +499,7 @@ void RunnerCore::HandleSession(std::span<const std::byte> m) {
 }
 
 void RunnerCore::Ticks() {
+  if (phase_ == Phase::Running && releasePending_) ReleaseHeld();
   if (phase_ != Phase::Running || loading_) return;
   tickTime_ += self_.world().clock().unscaledDeltaTime();
   const std::int32_t due = tickBase_ + static_cast<std::int32_t>(std::floor(tickTime_ * tickRate_ + 1e-4));

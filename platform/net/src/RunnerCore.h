@@ -86,6 +86,8 @@ class RunnerCore {
   void SendSpawn(Entry& e);
 
   void Poll();
+  void ReleaseHeld();
+  void RunPendingSpawns();
   void Handle(std::span<const std::byte> m);
   void HandleSession(std::span<const std::byte> m);
   bool HoldsBack(proto::Msg type) const;
@@ -152,7 +154,8 @@ class RunnerCore {
 
   std::shared_ptr<engine::AsyncOperation> engineLoad_;
   std::shared_ptr<SceneLoadOperation> netLoad_;
-  bool loading_ = false;
+  bool loading_ = false;         // held messages wait until the load and its Start pass are over
+  bool releasePending_ = false;  // the load is done; release in the next tick pass
   std::vector<Bytes> held_;
   std::set<NetworkId> heldObjects_;
   bool holdAll_ = false;

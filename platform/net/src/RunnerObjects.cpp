@@ -242,7 +242,10 @@ void RunnerCore::OnCall(const proto::CallRelay& m) {
   NetworkBehaviour* b = obj->behaviours_[m.header.behaviour];
   if (m.header.key == 0 || m.header.key > b->rpcs_.size()) return Dropped();
   RpcBase* rpc = b->rpcs_[m.header.key - 1u];
-  if (m.payload.size() != rpc->PayloadWords() || !ValidateState(m.payload, rpc->ArgumentChecks())) return Dropped();
+  const auto checks = rpc->ArgumentChecks();
+  if (m.payload.size() != rpc->PayloadWords() || !ValidateState(m.payload, checks) ||
+      !CallerWordsMatch(m.payload, checks, m.source))
+    return Dropped();
   if (rpc->targets() == RpcTargets::StateAuthority && !obj->HasStateAuthority()) return;
   const PlayerRef previous = rpc->SwapSource(PlayerRef(m.source));
   Guarded("remote call", [&] { rpc->Deliver(m.payload.data()); });
@@ -256,6 +259,11 @@ void RunnerCore::OnAuthority(const proto::AuthorityMove& m, bool fireNow) {
   if (m.words.size() != o.words_.size()) return Dropped();
   const PlayerRef next(m.authority);
   const bool had = o.HasStateAuthority();
+  o.inputAuthority_ = PlayerRef(m.inputAuthority);
+  if (next == o.stateAuthority_) {  // only the input authority moved
+    ApplyAuthoritative(*e, m.words);
+    return;
+  }
   o.stateAuthority_ = next;
   if (o.HasStateAuthority() && !had) {
     o.authWords_ = m.words;
@@ -389,6 +397,7 @@ void RunnerCore::BeginLoad(int buildIndex, std::shared_ptr<SceneLoadOperation> o
     return;
   }
   loading_ = true;
+  releasePending_ = false;  // a later load: what waits, waits for it
   EachCallback([&](RunnerCallbacks& c) { c.OnSceneLoadStart(self_); });
   engineLoad_ = engine::SceneManager::LoadSceneAsync(buildIndex);
 }

@@ -20,12 +20,13 @@ const char* ToString(ShutdownReason r) {
     case ShutdownReason::ConnectionLost: return "ConnectionLost";
     case ShutdownReason::AlreadyRunning: return "AlreadyRunning";
     case ShutdownReason::OperationCanceled: return "OperationCanceled";
+    case ShutdownReason::SessionNameTaken: return "SessionNameTaken";
   }
   return "Error";
 }
 
 ShutdownReason ShutdownReasonFromCode(std::uint32_t code) {
-  return code <= static_cast<std::uint32_t>(ShutdownReason::OperationCanceled) ? static_cast<ShutdownReason>(code)
+  return code <= static_cast<std::uint32_t>(ShutdownReason::SessionNameTaken) ? static_cast<ShutdownReason>(code)
                                                                                 : ShutdownReason::Error;
 }
 

@@ -75,6 +75,7 @@ std::uint32_t StateCheck::WordCount() const {
     case Kind::String: return capacity + 1;
     case Kind::Dictionary: return layout::DictionaryWords(capacity, keyWords, valueWords);
     case Kind::List: return layout::ListWords(capacity, keyWords);
+    case Kind::Caller: return 1;
   }
   return 0;
 }
@@ -83,7 +84,10 @@ bool ValidateChecks(std::span<const StateCheck> checks, std::uint32_t totalWords
   if (depth > 3) return false;
   for (const StateCheck& c : checks) {
     if (c.kind != StateCheck::Kind::String && c.kind != StateCheck::Kind::Dictionary &&
-        c.kind != StateCheck::Kind::List)
+        c.kind != StateCheck::Kind::List && c.kind != StateCheck::Kind::Caller)
+      return false;
+    if (c.kind == StateCheck::Kind::Caller &&
+        (c.capacity != 1 || c.keyWords || c.valueWords || !c.keyChecks.empty() || !c.valueChecks.empty()))
       return false;
     if (c.capacity == 0 || c.capacity > 4096 || c.keyWords > 4096 || c.valueWords > 4096) return false;
     const std::uint64_t end = static_cast<std::uint64_t>(c.offset) + c.WordCount();
@@ -106,9 +110,18 @@ bool ValidateState(std::span<const std::uint32_t> words, std::span<const StateCh
       case StateCheck::Kind::String: ok = ValidString(w, c.capacity); break;
       case StateCheck::Kind::Dictionary: ok = ValidDictionary(w, c); break;
       case StateCheck::Kind::List: ok = ValidList(w, c); break;
+      case StateCheck::Kind::Caller: ok = true; break;  // needs the source: CallerWordsMatch
     }
     if (!ok) return false;
   }
+  return true;
+}
+
+bool CallerWordsMatch(std::span<const std::uint32_t> words, std::span<const StateCheck> checks, std::int32_t source) {
+  for (const StateCheck& c : checks)
+    if (c.kind == StateCheck::Kind::Caller &&
+        (c.offset >= words.size() || words[c.offset] != static_cast<std::uint32_t>(source)))
+      return false;
   return true;
 }
 

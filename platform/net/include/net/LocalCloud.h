@@ -1,5 +1,9 @@
 #pragma once
+#include <map>
 #include <memory>
+#include <vector>
+
+#include "engine/World.h"
 
 #include "net/LocalNetwork.h"
 #include "net/RelayService.h"
@@ -14,6 +18,9 @@ class LocalCloud {
   ~LocalCloud();
 
   void Use();  // the current world's runners connect here
+  // Breaks every link of `world`'s runners both ways, as a lost connection does: they shut
+  // down with Error, and the service sees them leave.
+  void Cut(engine::World& world);
   LocalNetwork& network() { return network_; }
   RelayService& service() { return *service_; }
 
@@ -21,6 +28,7 @@ class LocalCloud {
   LocalNetwork network_;
   std::unique_ptr<ServerTransport> server_;
   std::unique_ptr<RelayService> service_;
+  std::map<const engine::World*, std::vector<std::uint32_t>> links_;  // by the world that connected
 };
 
 }  // namespace net

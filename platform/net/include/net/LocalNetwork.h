@@ -42,7 +42,10 @@ class LocalNetwork {
 
   // The service's endpoint (one per network).
   std::unique_ptr<ServerTransport> Listen();
-  std::unique_ptr<ClientTransport> Connect();
+  // A client endpoint; `link` receives its link's number (for Cut).
+  std::unique_ptr<ClientTransport> Connect(std::uint32_t* link = nullptr);
+  // Breaks a link at once, both ways: each end sees a disconnection and nothing in flight arrives.
+  void Cut(std::uint32_t link);
   // Runs after each round of deliveries, with the network's time (the service's pump).
   void SetServicePump(std::function<void()> pump) { pump_ = std::move(pump); }
 

@@ -92,6 +92,21 @@ struct NetForm<PlayerRef> {
 };
 
 template <>
+struct NetForm<CallerRef> {
+  static constexpr std::uint32_t kWords = 1;
+  static void Write(const CallerRef& v, std::uint32_t* out) { NetForm<PlayerRef>::Write(v.Player(), out); }
+  static CallerRef Read(const std::uint32_t* in) { return CallerRef(NetForm<PlayerRef>::Read(in)); }
+  static bool Valid(const std::uint32_t*) { return true; }
+  static void AppendChecks(std::uint32_t offset, std::vector<StateCheck>& out) {
+    StateCheck c;
+    c.kind = StateCheck::Kind::Caller;
+    c.offset = offset;
+    c.capacity = 1;
+    out.push_back(std::move(c));
+  }
+};
+
+template <>
 struct NetForm<TickTimer> {
   static constexpr std::uint32_t kWords = 1;
   static void Write(const TickTimer& v, std::uint32_t* out) { out[0] = static_cast<std::uint32_t>(v.TargetTick()); }

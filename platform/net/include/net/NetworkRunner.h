@@ -136,7 +136,9 @@ class NetworkRunner : public engine::Component {
   // How runners of the current world reach the service (UDP to the settings' address by default).
   using TransportFactory = std::function<std::unique_ptr<ClientTransport>(const AppSettings&)>;
   static void SetTransportFactory(TransportFactory factory);
-  // Makes a template known to receiving peers by its name (spawning registers it too).
+  // Makes a template known by its name to the current world's runners, so they can create
+  // the objects other peers spawn from it (spawning registers it too). Each world has its
+  // own templates: every peer registers what it may receive.
   static void RegisterTemplate(const engine::TemplateRef& prefab);
 
   void AddCallbacks(RunnerCallbacks* callbacks);

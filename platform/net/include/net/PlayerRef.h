@@ -25,6 +25,21 @@ class PlayerRef {
 // Log form: the player id in decimal.
 inline std::string Str(PlayerRef p) { return std::to_string(p.PlayerId()); }
 
+// A call argument naming the calling player. On the wire it is a PlayerRef; the service
+// refuses a call whose caller word is not the call's source, so a receiver can trust it.
+class CallerRef {
+ public:
+  constexpr CallerRef() = default;
+  constexpr explicit CallerRef(PlayerRef p) : player_(p) {}
+  constexpr PlayerRef Player() const { return player_; }
+  constexpr std::int32_t PlayerId() const { return player_.PlayerId(); }
+  constexpr operator PlayerRef() const { return player_; }
+  constexpr bool operator==(const CallerRef&) const = default;
+
+ private:
+  PlayerRef player_;
+};
+
 }  // namespace net
 
 template <>

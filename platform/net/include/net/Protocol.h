@@ -34,6 +34,7 @@ enum class Msg : std::uint8_t {
   Call = 9,
   RequestAuthority = 10,
   LoadScene = 11,
+  RegionPing = 12,
   // service -> peer
   Regions = 64,
   Pong = 65,
@@ -113,6 +114,13 @@ struct Ping {
   std::uint32_t token = 0;
   template <class S> void io(S& s) { s(token); }
 };
+// A ping to one region; its pong carries the region's added latency.
+struct RegionPing {
+  static constexpr Msg kType = Msg::RegionPing;
+  std::uint32_t token = 0;
+  std::string region;
+  template <class S> void io(S& s) { s(token), s(region); }
+};
 struct Pong {
   static constexpr Msg kType = Msg::Pong;
   std::uint32_t token = 0;
@@ -155,9 +163,10 @@ struct StartSession {
   std::uint8_t open = 2;     // 0, 1, or 2 for the default
   std::uint8_t visible = 2;
   std::optional<std::string> credential;
+  std::uint8_t matchMode = 0;  // MatchMode
   template <class S> void io(S& s) {
     s(version), s(appVersion), s(region), s(lobby), s(name), s(maxPlayers), s(properties), s(open), s(visible),
-        s(credential);
+        s(credential), s(matchMode);
   }
 };
 struct StartResult {
@@ -194,12 +203,14 @@ struct PlayerJoined {
   std::int32_t player = 0;
   template <class S> void io(S& s) { s(player); }
 };
+// An object's state authority (and input authority) after a move, with its state then.
 struct AuthorityMove {
   std::uint32_t object = 0;
   std::int32_t authority = 0;
   std::vector<std::uint32_t> words;
+  std::int32_t inputAuthority = 0;
   bool operator==(const AuthorityMove&) const = default;
-  template <class S> void io(S& s) { s(object), s(authority), s(words); }
+  template <class S> void io(S& s) { s(object), s(authority), s(words), s(inputAuthority); }
 };
 struct PlayerLeft {
   static constexpr Msg kType = Msg::PlayerLeft;
@@ -242,17 +253,19 @@ struct DespawnRelay {
   std::uint32_t id = 0;
   template <class S> void io(S& s) { s(id); }
 };
+// State changes travel every tick, so their header is small: the object id as its player
+// and counter parts, the run count, and each run's offset and length, all variable-length.
 struct State {
   static constexpr Msg kType = Msg::State;
   std::uint32_t id = 0;
   std::vector<WordRun> runs;
-  template <class S> void io(S& s) { s(id), s(runs); }
+  template <class S> void io(S& s) { s.CompactId(id), s.CompactRuns(runs); }
 };
 struct StateRelay {
   static constexpr Msg kType = Msg::StateRelay;
   std::uint32_t id = 0;
   std::vector<WordRun> runs;
-  template <class S> void io(S& s) { s(id), s(runs); }
+  template <class S> void io(S& s) { s.CompactId(id), s.CompactRuns(runs); }
 };
 struct Call {
   static constexpr Msg kType = Msg::Call;
@@ -322,6 +335,11 @@ class Writer {
     const_cast<T&>(v).io(*this);
   }
   void Rest(const std::vector<std::uint32_t>& v) { w_.Words(v); }
+  void CompactId(const std::uint32_t& id) {
+    w_.Var(id >> kObjectIdPlayerShift);
+    w_.Var(id & kObjectIdCounterMask);
+  }
+  void CompactRuns(const std::vector<WordRun>& runs);
 
  private:
   ByteWriter& w_;
@@ -372,6 +390,8 @@ class Reader {
     v.io(*this);
   }
   void Rest(std::vector<std::uint32_t>& v);
+  void CompactId(std::uint32_t& id);
+  void CompactRuns(std::vector<WordRun>& runs);
   ByteReader& raw() { return r_; }
 
  private:
@@ -390,6 +410,8 @@ Bytes Encode(const M& m) {
 
 // The message type byte, or none for an empty message.
 std::optional<Msg> TypeOf(std::span<const std::byte> bytes);
+// The object a relayed object message is about (spawn, despawn, state, call, authority).
+std::optional<std::uint32_t> ObjectOf(std::span<const std::byte> bytes);
 
 // Decodes a whole message of type M; false when the type, a bound or the length is wrong.
 template <class M>

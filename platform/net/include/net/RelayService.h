@@ -34,6 +34,9 @@ struct ServiceConfig {
   std::uint16_t tickRate = 60;
   std::uint32_t seed = 1;  // names of unlisted sessions
   ServiceBudget budget;
+  // Region code -> milliseconds by which pongs to that region are held back, so regions
+  // measure different pings (for trying region choice on one machine).
+  std::map<std::string, int> regionLatencyMs;
   // Information lines (sessions opening and closing, peers dropped). Never given a credential.
   std::function<void(const std::string&)> log;
 };
@@ -60,8 +63,10 @@ class RelayService {
   RelayService(const RelayService&) = delete;
   RelayService& operator=(const RelayService&) = delete;
 
-  // Handles everything the transport has received.
+  // Handles everything the transport has received, then Update().
   void Pump();
+  // Sends the replies whose region latency has passed.
+  void Update();
   void OnConnected(ConnectionId c);
   void OnMessage(ConnectionId c, std::span<const std::byte> message);
   void OnDisconnected(ConnectionId c);
@@ -123,6 +128,8 @@ class RelayService {
   void Drop(ConnectionId c, const std::string& why);
   void FinishDrops();
   void Log(const std::string& line) const;
+  // A reply that is held back by the region's added latency.
+  void SendFromRegion(ConnectionId c, const std::string& region, Bytes m);
   void Malformed() { ++stats_.malformed; }
   void Refused() { ++stats_.refused; }
 
@@ -159,6 +166,12 @@ class RelayService {
   std::vector<TransportEvent> events_;
   std::vector<ConnectionId> drops_;
   bool dropping_ = false;
+  struct Delayed {
+    double due;
+    ConnectionId to;
+    Bytes message;
+  };
+  std::vector<Delayed> delayed_;  // in the order sent
 };
 
 }  // namespace net

@@ -28,6 +28,7 @@ enum class ShutdownReason {
   ConnectionLost,
   AlreadyRunning,
   OperationCanceled,
+  SessionNameTaken,  // a create-only start named a session that exists
 };
 const char* ToString(ShutdownReason r);
 inline std::string Str(ShutdownReason r) { return ToString(r); }
@@ -122,8 +123,12 @@ struct AppSettings {
   static AppSettings& Global();
 };
 
+// What a named start may do: join the session of that name, create it, or either.
+enum class MatchMode : std::uint8_t { JoinOrCreate, JoinOnly, CreateOnly };
+
 struct StartGameArgs {
   GameMode gameMode = GameMode::Shared;
+  MatchMode matchMode = MatchMode::JoinOrCreate;
   std::optional<std::string> sessionName;  // none: a new unlisted session of its own
   std::optional<std::string> customLobbyName;
   std::optional<AppSettings> customAppSettings;

@@ -6,9 +6,10 @@
 namespace net {
 
 // What the words of a networked block must satisfy, checked by the service and by peers on
-// everything they receive: bounded strings and well-formed collections.
+// everything they receive: bounded strings and well-formed collections. A Caller word of a
+// call's arguments must hold the id of the call's source (checked where the source is known).
 struct StateCheck {
-  enum class Kind : std::uint8_t { String = 1, Dictionary = 2, List = 3 };
+  enum class Kind : std::uint8_t { String = 1, Dictionary = 2, List = 3, Caller = 4 };
   Kind kind = Kind::String;
   std::uint32_t offset = 0;  // first word
   std::uint32_t capacity = 0;  // string: code points; dictionary: slots; list: elements
@@ -38,6 +39,8 @@ constexpr std::uint32_t kFreeLink = 0x80000000u;
 
 // True when `words` satisfies every check (checks beyond the block fail).
 bool ValidateState(std::span<const std::uint32_t> words, std::span<const StateCheck> checks);
+// True when every top-level Caller word of `words` holds `source`.
+bool CallerWordsMatch(std::span<const std::uint32_t> words, std::span<const StateCheck> checks, std::int32_t source);
 // Checks stay inside `totalWords` and nest at most a few levels.
 bool ValidateChecks(std::span<const StateCheck> checks, std::uint32_t totalWords, int depth = 0);
 

@@ -22,6 +22,14 @@ class ByteWriter {
   void U32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
   }
+  // Seven bits a byte, low first; the top bit says another byte follows.
+  void Var(std::uint32_t v) {
+    while (v >= 0x80) {
+      U8(static_cast<std::uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    U8(static_cast<std::uint8_t>(v));
+  }
   void Raw(std::span<const std::byte> b) { out_.insert(out_.end(), b.begin(), b.end()); }
   void Words(std::span<const std::uint32_t> w) {
     for (std::uint32_t v : w) U32(v);
@@ -54,6 +62,18 @@ class ByteReader {
     for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in_[pos_ + static_cast<size_t>(i)])) << (8 * i);
     pos_ += 4;
     return v;
+  }
+  // At most five bytes, within 32 bits.
+  std::uint32_t Var() {
+    std::uint32_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      const std::uint8_t b = U8();
+      if (shift == 28 && b > 0x0F) break;
+      v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return v;
+    }
+    Fail();
+    return 0;
   }
   std::span<const std::byte> Raw(size_t n) {
     if (!Need(n)) return {};
