@@ -1,0 +1,93 @@
+#include "ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace ui {
+
+struct Font::Face {
+  std::vector<unsigned char> bytes;
+  stbtt_fontinfo info{};
+  float ascent = 0, descent = 0, lineGap = 0;  // font units
+
+  static std::unique_ptr<Face> Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    // stb reads offsets from the file without bounds checks: refuse anything too small to
+    // hold a table directory before handing it over.
+    if (face->bytes.size() < 64) return nullptr;
+    const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) return nullptr;
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&face->info, &a, &d, &g);
+    face->ascent = static_cast<float>(a);
+    face->descent = static_cast<float>(d);
+    face->lineGap = static_cast<float>(g);
+    return face;
+  }
+
+  float Scale(int pixelSize) const { return stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize)); }
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  auto face = Face::Read(regular);
+  if (!face) return nullptr;
+  std::shared_ptr<Font> font(new Font());
+  font->regular_ = std::move(face);
+  font->bold_ = Face::Read(bold);
+  return font;
+}
+
+const std::filesystem::path& Font::DefaultRegularPath() {
+  static const std::filesystem::path path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  return path;
+}
+
+std::shared_ptr<Font> Font::LoadDefault() {
+  return Load(DefaultRegularPath(), DefaultRegularPath().parent_path() / "DejaVuSans-Bold.ttf");
+}
+
+float Font::Ascent(int pixelSize) const { return regular_->ascent * regular_->Scale(pixelSize); }
+
+float Font::LineHeight(int pixelSize) const {
+  const Face& f = *regular_;
+  return (f.ascent - f.descent + f.lineGap) * f.Scale(pixelSize);
+}
+
+const Glyph& Font::Get(char32_t codePoint, int pixelSize, bool bold) const {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 24) |
+                            (static_cast<std::uint64_t>(pixelSize) << 1) | (bold && bold_ ? 1u : 0u);
+  if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const Face& face = bold && bold_ ? *bold_ : *regular_;
+  const float scale = face.Scale(pixelSize);
+  int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(codePoint));
+  if (glyph == 0) glyph = stbtt_FindGlyphIndex(&face.info, 0xFFFD);
+  Glyph out;
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face.info, glyph, &advance, &bearing);
+  out.advance = static_cast<float>(advance) * scale;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  out.width = std::max(0, x1 - x0);
+  out.height = std::max(0, y1 - y0);
+  out.left = x0;
+  out.top = y0;
+  if (out.width > 0 && out.height > 0) {
+    out.coverage.resize(static_cast<std::size_t>(out.width) * out.height);
+    stbtt_MakeGlyphBitmap(&face.info, out.coverage.data(), out.width, out.height, out.width, scale, scale, glyph);
+  }
+  return cache_.emplace(key, std::move(out)).first->second;
+}
+
+}  // namespace ui
