@@ -9,6 +9,30 @@
 #include <stb/stb_truetype.h>
 
 namespace ui {
+namespace {
+
+std::uint32_t BigEndian(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+// The rasteriser trusts the file's table directory: a cut-off or damaged file would make it
+// read past the end, so every table must lie inside the file before it gets to see it.
+bool TablesInside(const std::vector<unsigned char>& bytes) {
+  constexpr std::size_t kHeader = 12, kRecord = 16;
+  if (bytes.size() < kHeader) return false;
+  const std::size_t tables = BigEndian(bytes, 4, 2);
+  if (tables == 0 || kHeader + tables * kRecord > bytes.size()) return false;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = kHeader + i * kRecord;
+    const std::uint64_t offset = BigEndian(bytes, record + 8, 4), length = BigEndian(bytes, record + 12, 4);
+    if (offset + length > bytes.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 struct Font::Face {
   std::vector<unsigned char> bytes;
@@ -20,9 +44,7 @@ struct Font::Face {
     if (!in) return nullptr;
     auto face = std::make_unique<Face>();
     face->bytes.assign(std::istreambuf_iterator<char>(in), {});
-    // stb reads offsets from the file without bounds checks: refuse anything too small to
-    // hold a table directory before handing it over.
-    if (face->bytes.size() < 64) return nullptr;
+    if (!TablesInside(face->bytes)) return nullptr;
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset)) return nullptr;
     int a = 0, d = 0, g = 0;
@@ -48,13 +70,13 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& regular, const std
   return font;
 }
 
-const std::filesystem::path& Font::DefaultRegularPath() {
-  static const std::filesystem::path path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  return path;
+const std::filesystem::path& Font::DefaultFolder() {
+  static const std::filesystem::path folder = "/usr/share/fonts/truetype/dejavu";  // fonts-dejavu-core
+  return folder;
 }
 
-std::shared_ptr<Font> Font::LoadDefault() {
-  return Load(DefaultRegularPath(), DefaultRegularPath().parent_path() / "DejaVuSans-Bold.ttf");
+std::shared_ptr<Font> Font::LoadFrom(const std::filesystem::path& folder) {
+  return Load(folder / kRegularFile, folder / kBoldFile);
 }
 
 float Font::Ascent(int pixelSize) const { return regular_->ascent * regular_->Scale(pixelSize); }

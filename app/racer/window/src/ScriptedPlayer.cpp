@@ -18,22 +18,22 @@ namespace {
 namespace names = content::menu;
 constexpr int kFps = 60;
 
-bool MenuReady() {
+}  // namespace
+
+bool ScriptedPlayer::InMainMenu() {
   return engine::SceneManager::GetActiveScene().buildIndex == content::kMainMenuSceneIndex &&
          static_cast<bool>(game::MainMenuUI::Instance);
 }
 
-bool Racing() {
+bool ScriptedPlayer::Racing() {
   const auto init = game::SceneInitializer::Instance.Get();
   return init && init->begun();
 }
 
-bool Finished() {
+bool ScriptedPlayer::Finished() {
   const auto ui = game::RaceUI::instance.Get();
   return ui && ui->gameFinishPanel && ui->gameFinishPanel->activeInHierarchy();
 }
-
-}  // namespace
 
 void ScriptedPlayer::Push(SDL_Event event) {
   event.common.timestamp = SDL_GetTicks();
@@ -53,13 +53,13 @@ void ScriptedPlayer::Frames(int n) {
   }
 }
 
-std::optional<engine::Vec2> ScriptedPlayer::Find(const std::string& name) {
-  return game_.world().Run([&]() -> std::optional<engine::Vec2> {
+std::optional<engine::Rect> ScriptedPlayer::Find(const std::string& name) {
+  return game_.world().Run([&]() -> std::optional<engine::Rect> {
     for (const auto& control : engine::FindObjectsOfType<ui::Selectable>()) {
       if (control->gameObject().name() != name) continue;
       const engine::Rect r = ui::ScreenRect(control->gameObject());
       const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
-      if (window::HitTest(game_.world(), centre).control == control) return centre;
+      if (window::HitTest(game_.world(), centre).control == control) return r;
     }
     return std::nullopt;
   });
@@ -87,9 +87,9 @@ void ScriptedPlayer::ClickAt(engine::Vec2 point) {
 }
 
 bool ScriptedPlayer::Click(const std::string& name) {
-  const auto at = Find(name);
-  if (at) ClickAt(*at);
-  return at.has_value();
+  const auto r = Find(name);
+  if (r) ClickAt({r->x + r->width / 2, r->y + r->height / 2});
+  return r.has_value();
 }
 
 void ScriptedPlayer::Type(const std::string& text) {
@@ -110,7 +110,7 @@ void ScriptedPlayer::Key(SDL_Keycode key, bool down) {
 }
 
 std::string ScriptedPlayer::Tour(const std::function<bool(const std::string& name)>& shot) {
-  if (!Until(MenuReady, 10 * kFps)) return "the main menu did not come up";
+  if (!Until(InMainMenu, 10 * kFps)) return "the main menu did not come up";
   Frames(2);
   if (Find(names::kNameInput)) {
     if (!Click(names::kNameInput)) return "the name field cannot be reached";

@@ -50,16 +50,17 @@ window::InputRouter::ControlOf Control(engine::Ref<vehicle::TouchControl> game::
 WindowGame::WindowGame(engine::WorldConfig config, std::unique_ptr<window::GameWindow> window)
     : world_(std::move(config)), window_(std::move(window)), view_(RacerName) {}
 
-std::unique_ptr<WindowGame> WindowGame::Open(engine::WorldConfig config, std::ostream& log, std::string& error) {
+std::unique_ptr<WindowGame> WindowGame::Open(engine::WorldConfig config, std::ostream& log, std::string& error,
+                                             const std::filesystem::path& fontFolder) {
   auto gameWindow = window::GameWindow::Open("Racer", config.screenWidth, config.screenHeight, error);
   if (!gameWindow) return nullptr;
   std::unique_ptr<WindowGame> game(new WindowGame(std::move(config), std::move(gameWindow)));
   PrintLogTo(game->world_, log);
   game->world_.Run([&] {
-    if (auto font = ui::Font::LoadDefault())
+    if (auto font = ui::Font::LoadFrom(fontFolder))
       ui::SoftwareRenderer::SetFont(game->world_, std::move(font));
     else
-      engine::Debug::LogWarning("Font " + ui::Font::DefaultRegularPath().string() +
+      engine::Debug::LogWarning("Font " + (fontFolder / ui::Font::kRegularFile).string() +
                                 " could not be read: text is shown as blocks");
   });
   ui::SoftwareRenderer::SetBackdrop(game->world_, [view = &game->view_](ui::Canvas& canvas) { view->Draw(canvas); });

@@ -27,9 +27,11 @@ class Font {
 
   // Null when the regular face cannot be read; a missing bold face falls back to regular.
   static std::shared_ptr<Font> Load(const std::filesystem::path& regular, const std::filesystem::path& bold);
-  // The system's DejaVu Sans (regular and bold), or null.
-  static std::shared_ptr<Font> LoadDefault();
-  static const std::filesystem::path& DefaultRegularPath();
+  // DejaVu Sans (regular and bold) from `folder`, or null.
+  static std::shared_ptr<Font> LoadFrom(const std::filesystem::path& folder);
+  static const std::filesystem::path& DefaultFolder();
+  static constexpr const char* kRegularFile = "DejaVuSans.ttf";
+  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 
   const Glyph& Get(char32_t codePoint, int pixelSize, bool bold) const;
   // Distance from the top of a line to its baseline, and the line's height.

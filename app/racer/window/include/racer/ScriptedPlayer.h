@@ -20,9 +20,9 @@ class ScriptedPlayer {
   bool Until(const std::function<bool()>& done, int maxFrames);
   void Frames(int n);
 
-  // The screen centre of the named control that is shown and on top there; none when no
-  // such control is reachable.
-  std::optional<engine::Vec2> Find(const std::string& name);
+  // The screen rectangle of the named control that is shown and on top at its centre;
+  // none when no such control is reachable.
+  std::optional<engine::Rect> Find(const std::string& name);
   // Moves to, presses and releases on the named control; false when it cannot be reached.
   bool Click(const std::string& name);
   void ClickAt(engine::Vec2 point);
@@ -33,6 +33,11 @@ class ScriptedPlayer {
   // and its results; `shot` takes a picture of each ("main-menu", "garage", "race",
   // "results"). Empty when it got through, else what went wrong.
   std::string Tour(const std::function<bool(const std::string& name)>& shot);
+
+  // Where the game is (on the current world).
+  static bool InMainMenu();
+  static bool Racing();
+  static bool Finished();
 
  private:
   void Push(SDL_Event event);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/World.h"
 #include "racer/Options.h"
 #include "ui/Canvas.h"
+#include "ui/Font.h"
 #include "window/AudioMixer.h"
 #include "window/GameWindow.h"
 #include "window/InputRouter.h"
@@ -19,8 +21,9 @@ namespace racer {
 class WindowGame {
  public:
   // Boots the game in a new window. Null, with the reason in `error`, without a display.
-  // A missing font or sound device only warns.
-  static std::unique_ptr<WindowGame> Open(engine::WorldConfig config, std::ostream& log, std::string& error);
+  // A missing font (in `fontFolder`) or sound device only warns.
+  static std::unique_ptr<WindowGame> Open(engine::WorldConfig config, std::ostream& log, std::string& error,
+                                          const std::filesystem::path& fontFolder = ui::Font::DefaultFolder());
 
   // One frame; false once the window was closed or the game quit.
   bool Frame();
