@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Utf8.h"
@@ -22,6 +23,18 @@ int ToPixel(float v, int limit) {
 
 int Alpha256(float a) { return static_cast<int>(std::lround(std::clamp(a, 0.0f, 1.0f) * 256.0f)); }
 
+// Fills `count` pixels from `at` with one colour: one pixel, then doubling copies.
+void Repeat(std::uint8_t* at, std::size_t count, const std::uint8_t src[3]) {
+  if (count == 0) return;
+  std::copy(src, src + 3, at);
+  std::size_t done = 1;
+  while (done < count) {
+    const std::size_t n = std::min(done, count - done);
+    std::memcpy(at + done * 3, at, n * 3);
+    done += n;
+  }
+}
+
 struct PlacedGlyph {
   char32_t codePoint;
   engine::Color color;
@@ -37,7 +50,7 @@ engine::Color Frame::At(int x, int y) const {
 
 void Canvas::Clear(engine::Color c) {
   const std::uint8_t src[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
-  for (std::size_t i = 0; i + 2 < frame_.rgb.size(); i += 3) std::copy(src, src + 3, &frame_.rgb[i]);
+  Repeat(frame_.rgb.data(), frame_.rgb.size() / 3, src);
 }
 
 void Canvas::Blend(int x, int y, const std::uint8_t src[3], int alpha256) {
@@ -51,12 +64,16 @@ void Canvas::Span(int y, int x0, int x1, engine::Color c, float alpha) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, frame_.width);
   const std::uint8_t src[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
-  auto* row = &frame_.rgb[static_cast<std::size_t>(y) * frame_.width * 3];
+  if (x1 <= x0) return;
+  auto* px = &frame_.rgb[(static_cast<std::size_t>(y) * frame_.width + x0) * 3];
   if (a >= 256) {
-    for (int x = x0; x < x1; ++x) std::copy(src, src + 3, row + x * 3);
+    Repeat(px, static_cast<std::size_t>(x1 - x0), src);
     return;
   }
-  for (int x = x0; x < x1; ++x) Blend(x, y, src, a);
+  const int keep = 256 - a;
+  const int add[3] = {src[0] * a, src[1] * a, src[2] * a};
+  for (auto* end = px + static_cast<std::size_t>(x1 - x0) * 3; px < end; px += 3)
+    for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>((add[k] + px[k] * keep) >> 8);
 }
 
 void Canvas::Fill(engine::Rect r, engine::Color c, float alpha) {
