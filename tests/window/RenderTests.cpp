@@ -59,19 +59,26 @@ TEST(WindowFont, UnreadableFilesGiveNoFont) {
   };
   for (const auto& c : cases) {
     std::ofstream(dir.path() / c.name, std::ios::binary) << c.content;
-    EXPECT_EQ(ui::Font::Load(dir.path() / c.name, dir.path() / c.name), nullptr) << c.name;
+    EXPECT_EQ(ui::Font::Load({dir.path() / c.name}), nullptr) << c.name;
   }
-  EXPECT_EQ(ui::Font::Load(dir.path() / "missing.ttf", real), nullptr);
-  EXPECT_NE(ui::Font::Load(real, dir.path() / "missing.ttf"), nullptr) << "bold falls back to regular";
+  EXPECT_EQ(ui::Font::Load({dir.path() / "missing.ttf", real}), nullptr);
+  const auto plain = ui::Font::Load({real, dir.path() / "missing.ttf", dir.path() / "cut.ttf"});
+  ASSERT_NE(plain, nullptr) << "the other styles fall back to regular";
+  EXPECT_EQ(plain->Get('R', 20, true, true).coverage, plain->Get('R', 20, false, false).coverage);
 }
 
-TEST(WindowText, GlyphsAreSmoothedBoldIsHeavierAndLinesWrap) {
+TEST(WindowText, GlyphsAreSmoothedBoldIsHeavierItalicSlantsAndLinesWrap) {
   const auto font = DefaultFont();
   ASSERT_TRUE(font);
   ui::Frame frame = Blank(400, 200);
   ui::Canvas canvas(frame, 1, font.get());
   canvas.Write({0, 0, 400, 40}, {ui::TextRun{"Race", engine::Color::White()}}, 28, ui::TextAlign::Left);
   canvas.Write({0, 50, 400, 40}, {ui::TextRun{"Race", engine::Color::White(), true}}, 28, ui::TextAlign::Left);
+  canvas.Write({200, 0, 200, 40}, {ui::TextRun{"Race", engine::Color::White(), false, true}}, 28, ui::TextAlign::Left);
+  ui::Frame upright = Blank(400, 200);
+  ui::Canvas(upright, 1, font.get())
+      .Write({200, 0, 200, 40}, {ui::TextRun{"Race", engine::Color::White()}}, 28, ui::TextAlign::Left);
+  EXPECT_NE(frame.rgb, upright.rgb) << "italic runs are slanted";
   EXPECT_GT(Shades(frame, {0, 0, 200, 40}), 8);
   EXPECT_GT(Ink(frame, {0, 50, 200, 40}), Ink(frame, {0, 0, 200, 40}) * 1.1);
   // Two words in a rectangle narrower than both: the second goes on the next line.

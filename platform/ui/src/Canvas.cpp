@@ -39,6 +39,9 @@ struct PlacedGlyph {
   char32_t codePoint;
   engine::Color color;
   bool bold;
+  bool italic;
+
+  const Glyph& Shape(const Font& font, int px) const { return font.Get(codePoint, px, bold, italic); }
 };
 
 }  // namespace
@@ -172,7 +175,7 @@ float Canvas::Measure(const std::vector<TextRun>& runs, int fontSize) const {
   const int px = static_cast<int>(std::clamp(std::lround(fontSize * scale_), 1L, 512L));
   float width = 0;
   for (const auto& run : runs)
-    for (std::size_t i = 0; i < run.text.size();) width += font_->Get(utf8::Next(run.text, i), px, run.bold).advance;
+    for (std::size_t i = 0; i < run.text.size();) width += font_->Get(utf8::Next(run.text, i), px, run.bold, run.italic).advance;
   return width / scale_;
 }
 
@@ -196,7 +199,7 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
         lastSpace = std::string::npos;
         continue;
       }
-      const float advance = font_->Get(cp, px, run.bold).advance;
+      const float advance = font_->Get(cp, px, run.bold, run.italic).advance;
       if (widths.back() + advance > maxWidth && !lines.back().empty() && cp != ' ') {
         std::vector<PlacedGlyph> carried;
         if (lastSpace != std::string::npos) {
@@ -204,16 +207,16 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
           lines.back().resize(lastSpace);
         }
         float carriedWidth = 0;
-        for (const auto& g : carried) carriedWidth += font_->Get(g.codePoint, px, g.bold).advance;
+        for (const auto& g : carried) carriedWidth += g.Shape(*font_, px).advance;
         float kept = 0;
-        for (const auto& g : lines.back()) kept += font_->Get(g.codePoint, px, g.bold).advance;
+        for (const auto& g : lines.back()) kept += g.Shape(*font_, px).advance;
         widths.back() = kept;
         lines.push_back(std::move(carried));
         widths.push_back(carriedWidth);
         lastSpace = std::string::npos;
       }
       if (cp == ' ') lastSpace = lines.back().size();
-      lines.back().push_back({cp, run.color, run.bold});
+      lines.back().push_back({cp, run.color, run.bold, run.italic});
       widths.back() += advance;
     }
   const float lineHeight = font_->LineHeight(px);
@@ -225,7 +228,7 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
     if (align == TextAlign::Right) pen += maxWidth - widths[row];
     const int baseline = static_cast<int>(std::lround(top + lineHeight * static_cast<float>(row) + font_->Ascent(px)));
     for (const auto& placed : lines[row]) {
-      const Glyph& g = font_->Get(placed.codePoint, px, placed.bold);
+      const Glyph& g = placed.Shape(*font_, px);
       const int a = Alpha256(placed.color.a * alpha);
       const std::uint8_t src[3] = {ToByte(placed.color.r), ToByte(placed.color.g), ToByte(placed.color.b)};
       const int gx = static_cast<int>(std::lround(pen)) + g.left;

@@ -61,12 +61,23 @@ struct Font::Face {
 Font::Font() = default;
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::filesystem::path& regular, const std::filesystem::path& bold) {
-  auto face = Face::Read(regular);
-  if (!face) return nullptr;
+std::shared_ptr<Font> Font::Load(const FontFiles& files) {
+  auto regular = Face::Read(files.regular);
+  if (!regular) return nullptr;
   std::shared_ptr<Font> font(new Font());
-  font->regular_ = std::move(face);
-  font->bold_ = Face::Read(bold);
+  const auto keep = [&](std::unique_ptr<Face> face, const Face* fallback) -> const Face* {
+    if (!face) return fallback;
+    font->faces_.push_back(std::move(face));
+    return font->faces_.back().get();
+  };
+  const Face* plain = keep(std::move(regular), nullptr);
+  const Face* bold = keep(Face::Read(files.bold), plain);
+  const Face* italic = keep(Face::Read(files.italic), plain);
+  const Face* boldItalic = keep(Face::Read(files.boldItalic), italic != plain ? italic : bold);
+  font->styles_[0] = plain;
+  font->styles_[1] = bold;
+  font->styles_[2] = italic;
+  font->styles_[3] = boldItalic;
   return font;
 }
 
@@ -76,22 +87,24 @@ const std::filesystem::path& Font::DefaultFolder() {
 }
 
 std::shared_ptr<Font> Font::LoadFrom(const std::filesystem::path& folder) {
-  return Load(folder / kRegularFile, folder / kBoldFile);
+  return Load({folder / kRegularFile, folder / "DejaVuSans-Bold.ttf", folder / "DejaVuSans-Oblique.ttf",
+               folder / "DejaVuSans-BoldOblique.ttf"});
 }
 
-float Font::Ascent(int pixelSize) const { return regular_->ascent * regular_->Scale(pixelSize); }
+float Font::Ascent(int pixelSize) const { return styles_[0]->ascent * styles_[0]->Scale(pixelSize); }
 
 float Font::LineHeight(int pixelSize) const {
-  const Face& f = *regular_;
+  const Face& f = *styles_[0];
   return (f.ascent - f.descent + f.lineGap) * f.Scale(pixelSize);
 }
 
-const Glyph& Font::Get(char32_t codePoint, int pixelSize, bool bold) const {
+const Glyph& Font::Get(char32_t codePoint, int pixelSize, bool bold, bool italic) const {
   pixelSize = std::clamp(pixelSize, 1, 512);
-  const std::uint64_t key = (static_cast<std::uint64_t>(codePoint) << 24) |
-                            (static_cast<std::uint64_t>(pixelSize) << 1) | (bold && bold_ ? 1u : 0u);
+  const unsigned style = (bold ? 1u : 0u) | (italic ? 2u : 0u);
+  const std::uint64_t key =
+      (static_cast<std::uint64_t>(codePoint) << 24) | (static_cast<std::uint64_t>(pixelSize) << 2) | style;
   if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-  const Face& face = bold && bold_ ? *bold_ : *regular_;
+  const Face& face = *styles_[style];
   const float scale = face.Scale(pixelSize);
   int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(codePoint));
   if (glyph == 0) glyph = stbtt_FindGlyphIndex(&face.info, 0xFFFD);

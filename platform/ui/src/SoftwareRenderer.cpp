@@ -94,8 +94,11 @@ void DrawTree(Canvas& canvas, const engine::GameObject& go, engine::Rect parentR
   for (const auto* child : go.transform().children()) DrawTree(canvas, child->gameObject(), r, alpha);
 }
 
-bool IsBold(engine::FontStyle style) {
-  return style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+TextRun LabelRun(const engine::GuiLabel& label) {
+  const auto style = label.style.fontStyle;
+  return {label.text, label.style.textColor,
+          style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic,
+          style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic};
 }
 
 }  // namespace
@@ -126,8 +129,7 @@ void SoftwareRenderer::RenderInto(engine::World& world, int scale, Frame& frame)
         },
         true);
     for (const auto& label : world.gui().labels())
-      canvas.Write(label.rect, {TextRun{label.text, label.style.textColor, IsBold(label.style.fontStyle)}},
-                   label.style.fontSize, TextAlign::Left, 1);
+      canvas.Write(label.rect, {LabelRun(label)}, label.style.fontSize, TextAlign::Left, 1);
   });
 }
 

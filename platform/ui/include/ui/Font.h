@@ -17,23 +17,28 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
-// A TrueType face with a bold companion, rasterised on demand and cached per pixel size.
-// Used on the main thread only.
+// The files of one typeface; only the regular one is needed.
+struct FontFiles {
+  std::filesystem::path regular{}, bold{}, italic{}, boldItalic{};
+};
+
+// A TrueType typeface (regular, bold, italic, bold italic), rasterised on demand and cached
+// per pixel size. Used on the main thread only.
 class Font {
  public:
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Null when the regular face cannot be read; a missing bold face falls back to regular.
-  static std::shared_ptr<Font> Load(const std::filesystem::path& regular, const std::filesystem::path& bold);
-  // DejaVu Sans (regular and bold) from `folder`, or null.
+  // Null when the regular face cannot be read; a missing style falls back to a near one
+  // (bold italic to italic, then bold, then regular).
+  static std::shared_ptr<Font> Load(const FontFiles& files);
+  // DejaVu Sans from `folder`, or null.
   static std::shared_ptr<Font> LoadFrom(const std::filesystem::path& folder);
   static const std::filesystem::path& DefaultFolder();
   static constexpr const char* kRegularFile = "DejaVuSans.ttf";
-  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
 
-  const Glyph& Get(char32_t codePoint, int pixelSize, bool bold) const;
+  const Glyph& Get(char32_t codePoint, int pixelSize, bool bold, bool italic = false) const;
   // Distance from the top of a line to its baseline, and the line's height.
   float Ascent(int pixelSize) const;
   float LineHeight(int pixelSize) const;
@@ -41,8 +46,9 @@ class Font {
  private:
   struct Face;
   Font();
-  std::unique_ptr<Face> regular_;
-  std::unique_ptr<Face> bold_;
+  // By style: regular, bold, italic, bold italic; each points at a loaded face.
+  std::vector<std::unique_ptr<Face>> faces_;
+  const Face* styles_[4] = {};
   mutable std::map<std::uint64_t, Glyph> cache_;
 };
 
