@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
+#include "../race/RaceSetup.h"
 #include "race/RaceManagement.h"
 #include "support/TestWorld.h"
 #include "ui/Font.h"
@@ -16,22 +17,11 @@
 
 namespace {
 
-std::shared_ptr<const engine::BuildList> Build() {
-  auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "Boot", [] {}});
-  for (auto& scene : content::RaceScenes()) list->push_back(std::move(scene));
-  return list;
-}
-
 void BM_RaceFrame(benchmark::State& state) {
   engine::WorldConfig config;
-  config.buildList = Build();
+  config.buildList = benchsetup::RaceBuildList();
   support::TestWorld w(config);
-  {
-    engine::BuildScope build;
-    engine::CreateGameObject("GameManager")->AddComponent<game::GameManager>()->gameData = game::GameDataAsset();
-  }
-  auto& data = *game::GameDataAsset();
+  auto& data = benchsetup::AddGameManager();
   data.playerCount = 10;
   data.laps = 3;
   engine::SceneManager::LoadScene(static_cast<int>(state.range(0)));

@@ -49,8 +49,8 @@ bool ScriptedPlayer::Until(const std::function<bool()>& done, int maxFrames) {
 }
 
 void ScriptedPlayer::Frames(int n) {
-  for (int i = 0; i < n && game_.Frame(); ++i) {
-  }
+  for (int i = 0; i < n; ++i)
+    if (!game_.Frame()) return;
 }
 
 std::optional<engine::Rect> ScriptedPlayer::Find(const std::string& name) {
