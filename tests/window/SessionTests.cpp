@@ -1,4 +1,4 @@
-// The game in an offscreen window, played through synthetic window events.
+// The game in a window without a display, played through synthetic window events.
 #include <SDL.h>
 
 #include <cmath>

@@ -8,6 +8,18 @@
 #include "racer/HeadlessRound.h"
 
 namespace windowtest {
+namespace {
+
+// SDL's own parts (events, timers) stay up between tests and are shut once at the end.
+class SdlShutdown : public ::testing::Environment {
+ public:
+  void TearDown() override { SDL_Quit(); }
+};
+
+// GoogleTest owns the environment.
+[[maybe_unused]] const auto* const kSdlShutdown = ::testing::AddGlobalTestEnvironment(new SdlShutdown);
+
+}  // namespace
 
 DriverScope::DriverScope(const char* variable, const char* value) : variable_(variable) {
   const char* before = std::getenv(variable);

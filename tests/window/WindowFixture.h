@@ -26,7 +26,8 @@ class DriverScope {
   bool had_;
 };
 
-// The game in an offscreen window with silent audio, on the fixed clock.
+// The game in a window of the dummy video driver (no display needed; unlike the offscreen
+// one it loads no GL libraries) with silent audio, on the fixed clock.
 class WindowSession : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -34,7 +35,7 @@ class WindowSession : public ::testing::Test {
   // Opens the game; the font from `fontFolder`.
   void Open(const std::filesystem::path& fontFolder = ui::Font::DefaultFolder());
 
-  DriverScope video_{"SDL_VIDEODRIVER", "offscreen"};
+  DriverScope video_{"SDL_VIDEODRIVER", "dummy"};
   DriverScope audio_{"SDL_AUDIODRIVER", "dummy"};
   support::TempDir data_;
   std::ostringstream log_;
