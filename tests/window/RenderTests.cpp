@@ -173,6 +173,30 @@ TEST_F(RaceViewTest, ScreenCapturesShowTheRaceUnderTheWidgets) {
   EXPECT_NEAR(at.r, kPaint.r, 0.01);
 }
 
+TEST(RaceViewShowroom, DisplayCarsAreDrawnOnTheirStageAmongTheWidgets) {
+  support::TestWorld world;
+  window::RaceView view;
+  ui::SoftwareRenderer::SetModelPainter(
+      world.world(), [&](ui::Canvas& c, const engine::Renderer& body, engine::Rect r) { view.DrawModel(c, body, r); });
+  constexpr engine::Color kPaint{0.2f, 0.8f, 0.3f, 1};
+  auto panel = ui::MakePanel("Garage", nullptr, {100, 100, 400, 300}, engine::Color{0.1f, 0.1f, 0.1f, 1});
+  auto stage = engine::CreateGameObject("Stage", &panel->transform());
+  auto model = engine::CreateGameObject("Model", &stage->transform());
+  auto body = engine::CreateGameObject("Body", &model->transform())->AddComponent<engine::Renderer>();
+  body->sharedMaterial = std::make_shared<engine::Material>(engine::Material{"Paint", kPaint});
+  ui::MakePanel("Cover", nullptr, {0, 0, 120, 720}, engine::Color{0, 0, 1, 1});  // a later root covers the left
+  world.Frames(1);
+  const ui::Frame frame = ui::SoftwareRenderer::Render(1);
+  const auto at = frame.At(300, 250);  // on the panel, at the stage's middle
+  EXPECT_NEAR(at.r, kPaint.r, 0.01);
+  EXPECT_NEAR(at.g, kPaint.g, 0.01);
+  EXPECT_NEAR(at.b, kPaint.b, 0.01);
+  EXPECT_EQ(frame.At(110, 250), (engine::Color{0, 0, 1, 1}));
+  stage->SetActive(false);
+  world.Frames(1);
+  EXPECT_NE(ui::SoftwareRenderer::Render(1).At(300, 250), frame.At(300, 250)) << "a hidden stage shows nothing";
+}
+
 TEST(RaceViewEmpty, WithoutAFollowedCarNothingIsDrawn) {
   support::TestWorld world;
   engine::CreateGameObject("Camera")->AddComponent<vehicle::FollowCamera>();

@@ -22,6 +22,7 @@ namespace {
 struct RenderSettings {
   std::shared_ptr<const Font> font;
   std::function<void(Canvas&)> backdrop;
+  SoftwareRenderer::ModelPainter modelPainter;
 };
 
 const engine::WorldStatic<RenderSettings> kSettings;
@@ -62,7 +63,8 @@ void DrawField(Canvas& canvas, const InputField& field, engine::Rect r, float al
               alpha);
 }
 
-void DrawComponents(Canvas& canvas, const engine::GameObject& go, engine::Rect r, float alpha) {
+void DrawComponents(Canvas& canvas, const RenderSettings& settings, const engine::GameObject& go, engine::Rect r,
+                    float alpha) {
   for (const auto& handle : go.componentHandles()) {
     if (!handle->alive) continue;
     auto* component = dynamic_cast<engine::Component*>(handle->object.get());
@@ -77,11 +79,14 @@ void DrawComponents(Canvas& canvas, const engine::GameObject& go, engine::Rect r
       DrawToggle(canvas, *toggle, r, alpha);
     } else if (auto* field = dynamic_cast<InputField*>(component)) {
       DrawField(canvas, *field, r, alpha);
+    } else if (auto* model = dynamic_cast<engine::Renderer*>(component); model && settings.modelPainter) {
+      settings.modelPainter(canvas, *model, r);
     }
   }
 }
 
-void DrawTree(Canvas& canvas, const engine::GameObject& go, engine::Rect parentRect, float parentAlpha) {
+void DrawTree(Canvas& canvas, const RenderSettings& settings, const engine::GameObject& go, engine::Rect parentRect,
+              float parentAlpha) {
   if (!go.activeSelf() || go.IsDestroyPending()) return;
   engine::Rect r = parentRect;
   if (const auto own = go.GetComponent<RectTransform>())
@@ -90,8 +95,8 @@ void DrawTree(Canvas& canvas, const engine::GameObject& go, engine::Rect parentR
   for (const auto& group : go.GetComponents<CanvasGroup>())
     if (group->enabled()) alpha *= group->alpha;
   if (alpha <= 0) return;  // nothing under a fully faded group shows
-  DrawComponents(canvas, go, r, alpha);
-  for (const auto* child : go.transform().children()) DrawTree(canvas, child->gameObject(), r, alpha);
+  DrawComponents(canvas, settings, go, r, alpha);
+  for (const auto* child : go.transform().children()) DrawTree(canvas, settings, child->gameObject(), r, alpha);
 }
 
 TextRun LabelRun(const engine::GuiLabel& label) {
@@ -125,7 +130,7 @@ void SoftwareRenderer::RenderInto(engine::World& world, int scale, Frame& frame)
     if (settings.backdrop) settings.backdrop(canvas);
     world.ForEachObject(
         [&](engine::GameObject& go) {
-          if (!go.transform().parent()) DrawTree(canvas, go, screen, 1);
+          if (!go.transform().parent()) DrawTree(canvas, settings, go, screen, 1);
         },
         true);
     for (const auto& label : world.gui().labels())
@@ -135,6 +140,10 @@ void SoftwareRenderer::RenderInto(engine::World& world, int scale, Frame& frame)
 
 void SoftwareRenderer::SetFont(engine::World& world, std::shared_ptr<const Font> font) {
   world.Run([&] { kSettings.Get().font = std::move(font); });
+}
+
+void SoftwareRenderer::SetModelPainter(engine::World& world, ModelPainter painter) {
+  world.Run([&] { kSettings.Get().modelPainter = std::move(painter); });
 }
 
 void SoftwareRenderer::SetBackdrop(engine::World& world, std::function<void(Canvas&)> backdrop) {

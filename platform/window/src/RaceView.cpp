@@ -21,6 +21,7 @@ constexpr engine::Color kWindscreen{0.1f, 0.12f, 0.16f, 0.85f};
 constexpr engine::Color kUnpainted{0.6f, 0.6f, 0.6f, 1};
 constexpr engine::Vec2 kCarSize{1.9f, 4.2f};  // m, width by length
 constexpr int kNameSize = 13;
+constexpr float kShowroomTurn = 0.5f;  // radians per second
 
 engine::Vec2 Flat(engine::Vec3 v) { return {v.x, v.z}; }
 
@@ -106,7 +107,25 @@ void DrawWaypoints(ui::Canvas& canvas, const Projection& view) {
   }
 }
 
+void DrawCar(ui::Canvas& canvas, const Projection& view, const engine::Transform& t, engine::Color paint) {
+  canvas.FillConvex(view.Box(t, {}, kCarSize.x, kCarSize.y), paint);
+  canvas.FillConvex(view.Box(t, {0, 0, 0.6f}, kCarSize.x * 0.8f, 0.9f), kWindscreen);
+}
+
 }  // namespace
+
+bool RaceView::DrawModel(ui::Canvas& canvas, const engine::Renderer& renderer, engine::Rect place) const {
+  if (dynamic_cast<const engine::LineRenderer*>(&renderer)) return false;
+  const engine::GameObject& body = renderer.gameObject();
+  if (body.GetComponentInParent<vehicle::CarController>()) return false;  // race cars are drawn with the race
+  const engine::Transform& model = body.transform().parent() ? *body.transform().parent() : body.transform();
+  // A display car turns slowly on its stage, seen from above in its paint.
+  const float angle = static_cast<float>(engine::World::Current().clock().unscaledTime()) * kShowroomTurn;
+  const Projection view{Flat(model.position()), {std::sin(angle), std::cos(angle)},
+                        {place.x + place.width / 2, place.y + place.height / 2}, showroomPixelsPerMetre};
+  DrawCar(canvas, view, model, Paint(model.gameObject()));
+  return true;
+}
 
 bool RaceView::Draw(ui::Canvas& canvas) const {
   const auto camera = engine::FindObjectOfType<vehicle::FollowCamera>();
@@ -126,10 +145,8 @@ bool RaceView::Draw(ui::Canvas& canvas) const {
   DrawBoxes(canvas, view);
   for (const auto& car : engine::FindObjectsOfType<vehicle::CarController>()) {
     const auto& t = car->transform();
-    const auto body = view.Box(t, {}, kCarSize.x, kCarSize.y);
-    if (!OnScreen(body, canvas, 60)) continue;
-    canvas.FillConvex(body, Paint(car->gameObject()));
-    canvas.FillConvex(view.Box(t, {0, 0, 0.6f}, kCarSize.x * 0.8f, 0.9f), kWindscreen);
+    if (!OnScreen(view.Box(t, {}, kCarSize.x, kCarSize.y), canvas, 60)) continue;
+    DrawCar(canvas, view, t, Paint(car->gameObject()));
     const std::string name = nameOf_ ? nameOf_(car->gameObject()) : car->gameObject().name();
     if (name.empty()) continue;
     const engine::Vec2 c = view(t.position());

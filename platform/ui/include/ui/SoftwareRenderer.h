@@ -6,6 +6,7 @@
 #include "ui/Canvas.h"
 
 namespace engine {
+class Renderer;
 class World;
 }
 
@@ -29,6 +30,10 @@ class SoftwareRenderer {
   static void SetFont(engine::World& world, std::shared_ptr<const Font> font);
   // What lies under the widgets (the race world); drawn first into every frame.
   static void SetBackdrop(engine::World& world, std::function<void(Canvas&)> backdrop);
+  // Draws a model's renderer met in the widget tree (a display car on its stage) in the
+  // rectangle of its place there; without one such renderers are not drawn.
+  using ModelPainter = std::function<void(Canvas&, const engine::Renderer&, engine::Rect)>;
+  static void SetModelPainter(engine::World& world, ModelPainter painter);
 
   static constexpr engine::Color kBackground{0.08f, 0.08f, 0.1f, 1};
 };
