@@ -154,16 +154,25 @@ TEST_F(WindowSession, WithoutASoundDeviceTheGamePlaysSilentlyAfterOneWarning) {
 }
 
 TEST(WindowDisplay, WithoutADisplayTheGameSaysSoOnceAndExitsWithTwo) {
-  DriverScope noDisplay("SDL_VIDEODRIVER", "no-such-display");
-  support::TempDir data;
-  racer::RoundOptions options;
-  options.dataDir = data.path();
-  std::ostringstream out, err;
-  EXPECT_EQ(racer::RunWindowed(options, out, err, nullptr), 2);
-  const std::string message = err.str();
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_NE(message.find("--headless"), std::string::npos) << message;
-  EXPECT_TRUE(out.str().empty());
+  const struct {
+    const char* what;
+    const char* driver;
+  } cases[] = {
+      {"no display and no driver asked for", nullptr},
+      {"a driver that does not exist", "no-such-display"},
+  };
+  for (const auto& c : cases) {
+    DriverScope x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", c.driver);
+    support::TempDir data;
+    racer::RoundOptions options;
+    options.dataDir = data.path();
+    std::ostringstream out, err;
+    EXPECT_EQ(racer::RunWindowed(options, out, err, nullptr), 2) << c.what;
+    const std::string message = err.str();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.what << ": " << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << c.what << ": " << message;
+    EXPECT_TRUE(out.str().empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ DriverScope::DriverScope(const char* variable, const char* value) : variable_(va
   const char* before = std::getenv(variable);
   had_ = before != nullptr;
   if (had_) previous_ = before;
-  setenv(variable, value, 1);
+  if (value)
+    setenv(variable, value, 1);
+  else
+    unsetenv(variable);
 }
 
 DriverScope::~DriverScope() {

@@ -12,7 +12,7 @@
 
 namespace windowtest {
 
-// Sets an SDL driver for the test's lifetime and restores what was there.
+// Sets (or, with null, unsets) an environment variable for a scope and restores it.
 class DriverScope {
  public:
   DriverScope(const char* variable, const char* value);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "QuietStderr.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/World.h"
@@ -41,28 +42,34 @@ AudioMixer::~AudioMixer() {
 
 bool AudioMixer::Open(engine::World& world) {
   if (device_) return true;
-  std::string why;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    why = SDL_GetError();
-  } else {
-    subsystem_ = true;
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    want.callback = &AudioMixer::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) why = SDL_GetError();
-  }
+  const std::string why = OpenDevice();
   if (!device_) {
     world.Run([&] { engine::Debug::LogWarning("No audio device (" + why + "): playing without sound"); });
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+std::string AudioMixer::OpenDevice() {
+  const QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;
+  want.callback = &AudioMixer::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_) {
+    subsystem_ = true;
+    return {};
+  }
+  std::string why = SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return why;
 }
 
 void AudioMixer::Update(engine::World& world) {

@@ -2,7 +2,24 @@
 
 #include <stb/stb_image_write.h>
 
+#include <string_view>
+
+#include "QuietStderr.h"
+
 namespace window {
+namespace {
+
+// SDL falls back to drivers that show nothing when there is no display; those count only
+// when asked for by name (tests, scripted runs).
+bool ShowsNothingUnasked(const char* driver) {
+  if (!driver) return true;
+  const std::string_view name(driver);
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !(asked && name == asked);
+}
+
+}  // namespace
 
 GameWindow::~GameWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -12,8 +29,16 @@ GameWindow::~GameWindow() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, int width, int height, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+  {
+    const QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+  }
+  if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display found (DISPLAY or WAYLAND_DISPLAY is not set)";
     return nullptr;
   }
   std::unique_ptr<GameWindow> w(new GameWindow());

@@ -65,6 +65,8 @@ class AudioMixer {
 
  private:
   static void Callback(void* self, Uint8* stream, int length);
+  // Empty when the device opened, else why not.
+  std::string OpenDevice();
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
