@@ -10,6 +10,7 @@
 #include "support/TestWorld.h"
 #include "ui/Build.h"
 #include "ui/Font.h"
+#include "ui/InputField.h"
 #include "ui/SoftwareRenderer.h"
 #include "ui/Text.h"
 #include "vehicle/CarController.h"
@@ -195,6 +196,21 @@ TEST(RaceViewShowroom, DisplayCarsAreDrawnOnTheirStageAmongTheWidgets) {
   stage->SetActive(false);
   world.Frames(1);
   EXPECT_NE(ui::SoftwareRenderer::Render(1).At(300, 250), frame.At(300, 250)) << "a hidden stage shows nothing";
+}
+
+TEST(WindowField, TheSelectedFieldShowsACaretAfterItsText) {
+  support::TestWorld world;
+  ui::SoftwareRenderer::SetFont(world.world(), DefaultFont());
+  auto field = ui::MakeInputField("Name", nullptr, {0, 0, 200, 30});
+  field->SetTextWithoutNotify("Ab");
+  world.Frames(1);  // the caret's blink starts lit
+  ui::Frame probe = Blank(10, 10);
+  const float textEnd = 6 + ui::Canvas(probe, 1, DefaultFont().get()).Measure({ui::TextRun{"Ab", {}}}, 14);
+  const int caretX = static_cast<int>(textEnd) + 1;
+  EXPECT_EQ(ui::SoftwareRenderer::Render(1).At(caretX, 15), engine::Color::White());
+  field->Select();
+  const auto lit = ui::SoftwareRenderer::Render(1).At(caretX, 15);
+  EXPECT_LT(lit.r, 0.2f);
 }
 
 TEST(RaceViewEmpty, WithoutAFollowedCarNothingIsDrawn) {
