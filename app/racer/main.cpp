@@ -1,5 +1,5 @@
-// The game. Without a window renderer, the interactive game runs on the wall clock until
-// interrupted; --headless plays one round by itself.
+// The game in a window until it is closed or interrupted; --headless plays one round by
+// itself without one.
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "racer/DataFolderLock.h"
 #include "racer/HeadlessRound.h"
 #include "racer/Options.h"
+#include "racer/WindowGame.h"
 
 namespace {
 
@@ -43,5 +44,5 @@ int main(int argc, char** argv) {
   if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  return racer::RunInteractive(*parsed.options, std::cout, [] { return interrupted.load(); });
+  return racer::RunWindowed(*parsed.options, std::cout, std::cerr, [] { return interrupted.load(); });
 }

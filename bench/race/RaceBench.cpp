@@ -13,6 +13,7 @@
 #include "race/SceneInitializer.h"
 #include "race/Vehicle.h"
 #include "support/TestWorld.h"
+#include "RaceSetup.h"
 #include "TouchPilot.h"
 #include "vehicle/AIDriver.h"
 #include "vehicle/CarController.h"
@@ -21,13 +22,6 @@ namespace {
 
 using game::testing::TouchPilot;
 
-std::shared_ptr<const engine::BuildList> Build() {
-  auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "Boot", [] {}});
-  for (auto& scene : content::RaceScenes()) list->push_back(std::move(scene));
-  return list;
-}
-
 void BM_SinglePlayerRace(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
   double simulated = 0, wall = 0;
@@ -35,13 +29,9 @@ void BM_SinglePlayerRace(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     engine::WorldConfig config;
-    config.buildList = Build();
+    config.buildList = benchsetup::RaceBuildList();
     support::TestWorld w(config);
-    {
-      engine::BuildScope build;
-      engine::CreateGameObject("GameManager")->AddComponent<game::GameManager>()->gameData = game::GameDataAsset();
-    }
-    auto& data = *game::GameDataAsset();
+    auto& data = benchsetup::AddGameManager();
     data.playerCount = 8;
     data.laps = 3;
     data.playerPos = 4;

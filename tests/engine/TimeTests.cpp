@@ -196,3 +196,73 @@ TEST(EngineTime, SystemRemovedEarlierInItsPhaseDoesNotRun) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A wall clock that reads a hand-moved time.
+struct ManualTime {
+  std::chrono::steady_clock::time_point now{};
+  TimeSource Source() {
+    return [this] { return now; };
+  }
+};
+
+struct WallCase {
+  const char* what;
+  std::chrono::microseconds gap;  // time passed before the frame
+  float expected;                 // the frame's unscaled delta
+};
+
+TEST(WallClock, LateFramesAreClampedAndBackwardsTimeIsNoTime) {
+  ManualTime time;
+  Clock clock(ClockMode::Wall, 1.0f / 60, time.Source());
+  clock.Advance();
+  EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 1.0f / 60) << "the first frame lasts one step";
+  const WallCase cases[] = {
+      {"an ordinary frame", 16'667us, 0.016667f},
+      {"a five-second stall", 5'000'000us, Clock::kMaxWallDelta},
+      {"just under the limit", 99'000us, 0.099f},
+      {"time running backwards", -40'000us, 0},
+      {"an ordinary frame after it", 20'000us, 0.02f},
+  };
+  double realtime = clock.realtime();
+  for (const auto& c : cases) {
+    time.now += c.gap;
+    clock.Advance();
+    EXPECT_NEAR(clock.unscaledDeltaTime(), c.expected, 1e-5) << c.what;
+    realtime += c.expected;
+    EXPECT_NEAR(clock.realtime(), realtime, 1e-4) << c.what;
+  }
+}
+
+class Stepper : public Component {
+ public:
+  int fixedSteps = 0;
+
+ protected:
+  void FixedUpdate() override { ++fixedSteps; }
+};
+
+TEST(WallClock, AStallRunsAtMostTheClampedNumberOfFixedSteps) {
+  ManualTime time;
+  WorldConfig config;
+  config.clock = ClockMode::Wall;
+  config.fixedStep = 0.01f;
+  config.timeSource = time.Source();
+  support::TempDir dir;  // the test worlds run on the fixed clock, so this one is made here
+  config.dataDir = dir.path();
+  World world(config);
+  const auto stepper = world.Run([] { return CreateGameObject("Stepper")->AddComponent<Stepper>(); });
+  world.Step();
+  const int before = stepper->fixedSteps;
+  time.now += 30s;
+  world.Step();
+  // 0.1 s of 0.01 s steps, give or take the accumulator's rounding.
+  EXPECT_LE(stepper->fixedSteps - before, 11);
+  EXPECT_GE(stepper->fixedSteps - before, 9);
+  EXPECT_NEAR(world.clock().unscaledDeltaTime(), Clock::kMaxWallDelta, 1e-6);
+}
+
+}  // namespace

@@ -1,10 +1,8 @@
 #include "racer/HeadlessRound.h"
 
-#include <chrono>
 #include <functional>
 #include <iomanip>
 #include <ostream>
-#include <thread>
 
 #include "content/build/GameBuild.h"
 #include "content/core/BootScene.h"
@@ -32,26 +30,6 @@ using engine::Ref;
 constexpr int kFps = 60;
 constexpr const char* kFirstName = "Player";
 
-engine::WorldConfig Config(const RoundOptions& options, engine::ClockMode clock) {
-  engine::WorldConfig config;
-  config.dataDir = options.dataDir;
-  config.buildList = content::GameBuildList();
-  config.clock = clock;
-  config.seed = options.seed;
-  return config;
-}
-
-void PrintLogTo(engine::World& world, std::ostream& out) {
-  world.log().SetSink([&out](const engine::LogEntry& e) {
-    switch (e.level) {
-      case engine::LogLevel::Warning: out << "warning: "; break;
-      case engine::LogLevel::Error: out << "error: "; break;
-      case engine::LogLevel::Info: break;
-    }
-    out << e.text << '\n';
-  });
-}
-
 Ref<ui::Button> FindButton(const Ref<GameObject>& panel, const std::string& name) {
   if (!panel) return {};
   for (auto& button : panel->GetComponentsInChildren<ui::Button>(true))
@@ -63,7 +41,7 @@ Ref<ui::Button> FindButton(const Ref<GameObject>& panel, const std::string& name
 class Round {
  public:
   Round(const RoundOptions& options, std::ostream& out)
-      : options_(options), out_(out), world_(Config(options, engine::ClockMode::Fixed)) {
+      : options_(options), out_(out), world_(GameConfig(options, engine::ClockMode::Fixed)) {
     PrintLogTo(world_, out_);
   }
 
@@ -239,25 +217,31 @@ class Round {
 
 }  // namespace
 
+engine::WorldConfig GameConfig(const RoundOptions& options, engine::ClockMode clock) {
+  engine::WorldConfig config;
+  config.dataDir = options.dataDir;
+  config.buildList = content::GameBuildList();
+  config.clock = clock;
+  config.seed = options.seed;
+  return config;
+}
+
+void PrintLogTo(engine::World& world, std::ostream& out) {
+  world.log().SetSink([&out](const engine::LogEntry& e) {
+    switch (e.level) {
+      case engine::LogLevel::Warning: out << "warning: "; break;
+      case engine::LogLevel::Error: out << "error: "; break;
+      case engine::LogLevel::Info: break;
+    }
+    out << e.text << '\n';
+  });
+}
+
 RoundReport RunHeadlessRound(const RoundOptions& options, std::ostream& out) {
   Round round(options, out);
   RoundReport report = round.Run();
   if (report.exitCode != 0) out << "racer: " << report.failure << '\n';
   return report;
-}
-
-int RunInteractive(const RoundOptions& options, std::ostream& out, bool (*stop)()) {
-  engine::World world(Config(options, engine::ClockMode::Wall));
-  PrintLogTo(world, out);
-  world.LoadSceneNow(content::kBootSceneIndex);
-  const auto frame = std::chrono::microseconds(1'000'000 / kFps);
-  auto next = std::chrono::steady_clock::now();
-  while (!world.quitRequested && !(stop && stop())) {
-    world.Step();
-    next += frame;
-    std::this_thread::sleep_until(next);  // no renderer to pace the loop
-  }
-  return 0;
 }
 
 }  // namespace racer

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "engine/Physics.h"
+#include "engine/Render.h"
 #include "engine/World.h"
 
 namespace content::tracks {
 
 namespace {
+
+constexpr engine::Color kAsphalt{0.3f, 0.3f, 0.32f, 1};
 
 engine::Ref<engine::GameObject> Child(const std::string& name, engine::Transform& parent) {
   return engine::CreateGameObject(name, &parent);
@@ -41,6 +44,13 @@ TrackObjects BuildTrack(const TrackData& track, engine::Transform* parent) {
     go->transform().SetPositionAndRotation(track.startSlots[i].position, track.startSlots[i].rotation);
     out.startSlots.push_back(go);
   }
+
+  // The drivable surface between the walls, for the window to draw.
+  auto surface = Child("Surface", out.root->transform())->AddComponent<engine::LineRenderer>();
+  surface->positions = track.centreline;
+  surface->width = track.width;
+  surface->loop = true;
+  surface->sharedMaterial = std::make_shared<engine::Material>(engine::Material{"Asphalt", kAsphalt});
 
   auto walls = Child("Walls", out.root->transform());
   for (size_t i = 0; i < track.walls.size(); ++i) {

@@ -6,20 +6,21 @@
 
 namespace engine {
 
-Clock::Clock(ClockMode mode, float step) : mode_(mode), step_(step) {}
+Clock::Clock(ClockMode mode, float step, TimeSource source)
+    : mode_(mode), step_(step), source_(source ? std::move(source) : TimeSource(std::chrono::steady_clock::now)) {}
 
 void Clock::Advance() {
   if (mode_ == ClockMode::Fixed) {
     unscaledDelta_ = step_;
     realtime_ += step_;
   } else {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = source_();
     if (!started_) {
       started_ = true;
       unscaledDelta_ = step_;
     } else {
-      // A long stall (debugger, slow disk) must not become one huge physics jump.
-      unscaledDelta_ = std::min(std::chrono::duration<float>(now - last_).count(), 0.1f);
+      // A clock that went backwards counts as no time.
+      unscaledDelta_ = std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0f, kMaxWallDelta);
     }
     last_ = now;
     realtime_ += unscaledDelta_;

@@ -62,7 +62,7 @@ World* World::CurrentOrNull() { return tlsCurrent; }
 
 World::World(WorldConfig config)
     : config_(std::move(config)),
-      clock_(config_.clock, config_.fixedStep),
+      clock_(config_.clock, config_.fixedStep, config_.timeSource),
       scenes_(std::make_unique<SceneManagerState>(config_.buildList)),
       gui_(std::make_unique<Gui>()),
       quality_(std::make_unique<Quality>()),

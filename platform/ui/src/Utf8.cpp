@@ -66,3 +66,16 @@ std::string Truncate(std::string_view text, std::size_t maxCodePoints) {
 }
 
 }  // namespace ui::utf8
+
+namespace ui::utf8 {
+
+char32_t Next(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t cp = lead & (0x3F >> extra);
+  for (int k = 0; k < extra && i < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return cp;
+}
+
+}  // namespace ui::utf8

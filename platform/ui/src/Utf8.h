@@ -13,3 +13,10 @@ std::size_t Length(std::string_view text);
 std::string Truncate(std::string_view text, std::size_t maxCodePoints);
 
 }  // namespace ui::utf8
+
+namespace ui::utf8 {
+
+// The code point starting at `i` of valid UTF-8; moves `i` past it.
+char32_t Next(std::string_view text, std::size_t& i);
+
+}  // namespace ui::utf8

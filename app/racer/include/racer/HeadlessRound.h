@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/World.h"
 #include "racer/Options.h"
 
 namespace racer {
@@ -29,7 +30,9 @@ struct RoundReport {
 // then the result table.
 RoundReport RunHeadlessRound(const RoundOptions& options, std::ostream& out);
 
-// The game on the wall clock until it quits or `stop` returns true.
-int RunInteractive(const RoundOptions& options, std::ostream& out, bool (*stop)());
+// The world of one run of the game with these options.
+engine::WorldConfig GameConfig(const RoundOptions& options, engine::ClockMode clock);
+// Prints the world's log lines to `out` as they happen ("warning: ", "error: " prefixes).
+void PrintLogTo(engine::World& world, std::ostream& out);
 
 }  // namespace racer

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -8,9 +9,16 @@ namespace engine {
 // as they really take (interactive runs).
 enum class ClockMode { Fixed, Wall };
 
+// Where the wall clock reads the time; tests hand in their own.
+using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
 class Clock {
  public:
-  Clock(ClockMode mode = ClockMode::Fixed, float step = 1.0f / 60.0f);
+  // The longest frame the wall clock lets through: a stall (debugger, slow disk, a window
+  // being dragged) must not become one huge step.
+  static constexpr float kMaxWallDelta = 0.1f;
+
+  Clock(ClockMode mode = ClockMode::Fixed, float step = 1.0f / 60.0f, TimeSource source = {});
 
   // Starts a new frame: advances every time value.
   void Advance();
@@ -36,6 +44,7 @@ class Clock {
   double unscaledTime_ = 0;
   double realtime_ = 0;
   std::int64_t frames_ = 0;
+  TimeSource source_;
   std::chrono::steady_clock::time_point last_;
   bool started_ = false;
 };

@@ -25,6 +25,15 @@ class Renderer : public Component {
   std::shared_ptr<Material> own_;
 };
 
+// A flat band along a polyline in the ground plane (a road, a marking), drawn in its
+// material's colour.
+class LineRenderer : public Renderer {
+ public:
+  std::vector<Vec3> positions;
+  float width = 1;
+  bool loop = false;  // the last point joins the first
+};
+
 class AudioSource : public Component {
  public:
   float volume = 1;

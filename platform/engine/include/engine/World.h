@@ -34,6 +34,7 @@ struct WorldConfig {
   std::shared_ptr<const BuildList> buildList;
   ClockMode clock = ClockMode::Fixed;
   float fixedStep = 1.0f / 60.0f;
+  TimeSource timeSource;  // the wall clock's; empty: the system's steady clock
   std::uint32_t seed = 1;
   int screenWidth = 1280;
   int screenHeight = 720;

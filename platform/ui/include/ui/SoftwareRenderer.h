@@ -1,32 +1,39 @@
 #pragma once
-#include <cstdint>
-#include <vector>
+#include <functional>
+#include <memory>
 
 #include "engine/Math.h"
+#include "ui/Canvas.h"
 
 namespace engine {
+class Renderer;
 class World;
 }
 
 namespace ui {
 
-// An RGB picture, rows from the top.
-struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
+class Font;
 
-  engine::Color At(int x, int y) const;
-};
-
-// Draws the visible widget tree (and the GUI pass's labels) the way a window renderer
-// would lay it out: rectangles in their colours, images, text as glyph blocks. Stands in
-// for the window renderer, so a capture shows the screen's layout.
+// Draws the visible widget tree (and the GUI pass's labels): rectangles in their colours,
+// images, sliders, toggles, input fields with a caret on the selected one, and text with
+// the world's font (glyph blocks until a window gives it one). The window and screen
+// captures both draw through it, so a capture shows what the player saw.
 class SoftwareRenderer {
  public:
   // The current world at `scale` times the screen size.
   static Frame Render(int scale = 1);
   static Frame Render(engine::World& world, int scale);
+  // Into an existing frame (kept allocated between window frames).
+  static void RenderInto(engine::World& world, int scale, Frame& frame);
+
+  // The world's text face; null brings back the glyph blocks.
+  static void SetFont(engine::World& world, std::shared_ptr<const Font> font);
+  // What lies under the widgets (the race world); drawn first into every frame.
+  static void SetBackdrop(engine::World& world, std::function<void(Canvas&)> backdrop);
+  // Draws a model's renderer met in the widget tree (a display car on its stage) in the
+  // rectangle of its place there; without one such renderers are not drawn.
+  using ModelPainter = std::function<void(Canvas&, const engine::Renderer&, engine::Rect)>;
+  static void SetModelPainter(engine::World& world, ModelPainter painter);
 
   static constexpr engine::Color kBackground{0.08f, 0.08f, 0.1f, 1};
 };
