@@ -61,7 +61,8 @@ void BuildCar(engine::GameObject& root, const CarTuning& t) {
 
 engine::Ref<engine::GameObject> Mark(engine::GameObject& root, const std::string& name, engine::Color color) {
   auto go = engine::CreateGameObject(name, &root.transform());
-  go->AddComponent<engine::Renderer>()->sharedMaterial = std::make_shared<engine::Material>(engine::Material{name, color});
+  go->AddComponent<engine::Renderer>()->sharedMaterial =
+      std::make_shared<engine::Material>(engine::Material{name, color});
   return go;
 }
 
