@@ -1,5 +1,5 @@
 // A whole headless single-player race on the fixed step: 8 cars, 3 laps, every car driven
-// by the AI driver (the local car through its on-screen controls).
+// by the AI driver (the local car by the player's autopilot, through its on-screen controls).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,15 +12,13 @@
 #include "race/RaceManagement.h"
 #include "race/SceneInitializer.h"
 #include "race/Vehicle.h"
+#include "racer/Autopilot.h"
 #include "support/TestWorld.h"
 #include "RaceSetup.h"
-#include "TouchPilot.h"
-#include "vehicle/AIDriver.h"
 #include "vehicle/CarController.h"
 
 namespace {
 
-using game::testing::TouchPilot;
 
 void BM_SinglePlayerRace(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
@@ -39,9 +37,7 @@ void BM_SinglePlayerRace(benchmark::State& state) {
     engine::SceneManager::LoadScene(map);
     w.Frames(2);
     auto manager = game::RaceManagement::instance.Get();
-    auto player = manager->myCar;
-    player->gameObject().AddComponent<vehicle::AIDriver>();
-    player->gameObject().AddComponent<TouchPilot>()->scene = game::SceneInitializer::Instance.Get();
+    racer::Autopilot::TakeOver();
     const double simStart = engine::Time::time();
     const int frameStart = engine::Time::frameCount();
     state.ResumeTiming();

@@ -14,9 +14,8 @@
 #include "race/SceneInitializer.h"
 #include "race/SingleplayerSetUp.h"
 #include "race/Vehicle.h"
+#include "racer/Autopilot.h"
 #include "support/TestWorld.h"
-#include "TouchPilot.h"
-#include "vehicle/AIDriver.h"
 #include "vehicle/CarController.h"
 
 namespace race_test {
@@ -35,8 +34,6 @@ inline engine::WorldConfig RaceConfig(std::uint32_t seed = 7) {
   config.seed = seed;
   return config;
 }
-
-using game::testing::TouchPilot;
 
 // A world holding the wallet (as the boot scene leaves it) that loads one race scene.
 class RaceSceneWorld {
@@ -61,13 +58,8 @@ class RaceSceneWorld {
   engine::Ref<game::RaceUI> hud() const { return game::RaceUI::instance.Get(); }
   engine::Ref<game::Vehicle> player() const { return manager() ? manager()->myCar : engine::Ref<game::Vehicle>{}; }
 
-  // Hands the local car to the touch pilot.
-  void Autopilot() {
-    auto car = player();
-    ASSERT_TRUE(car);
-    car->gameObject().AddComponent<vehicle::AIDriver>();
-    car->gameObject().AddComponent<TouchPilot>()->scene = scene();
-  }
+  // Hands the local car to the player's autopilot, as the headless game does.
+  void Autopilot() { ASSERT_TRUE(racer::Autopilot::TakeOver()); }
 
   support::TestWorld world;
 };

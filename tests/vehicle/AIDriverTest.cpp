@@ -139,6 +139,28 @@ TEST_F(VehicleAI, HoldsTheWaypointsTargetSpeed) {
   EXPECT_GT(racers[0].progress.reached, 10);
 }
 
+// A driver given speeds of its own holds them, whatever the waypoints say; a list that does
+// not fit the track is ignored.
+TEST_F(VehicleAI, HoldsItsOwnTargetSpeedsOverTheWaypoints) {
+  SetUpRace("Desert", 1);
+  auto& ai = *racers[0].ai;
+  ai.targetSpeeds.assign(static_cast<size_t>(objects.container->Count()), 60);
+  const auto fastestIn = [&](int seconds) {
+    float fastest = 0;
+    for (int i = 0; i < seconds * 60; ++i) {
+      if (::testing::Test::HasFatalFailure()) break;
+      Frame();
+      fastest = std::max(fastest, racers[0].car.controller->speed());
+    }
+    return fastest;
+  };
+  const float own = fastestIn(30);
+  EXPECT_GT(own, 50.0f);
+  EXPECT_LT(own, 60 * 1.05f);
+  ai.targetSpeeds.pop_back();
+  EXPECT_GT(fastestIn(30), 90.0f) << "back on the waypoints' speeds";
+}
+
 TEST_F(VehicleAI, DoesNothingWhileControlIsOff) {
   SetUpRace("City", 1);
   Car& car = racers[0].car;

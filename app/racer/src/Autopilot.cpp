@@ -1,32 +1,21 @@
 #include "racer/Autopilot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
+#include "content/race/RaceScenes.h"
 #include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "race/RaceManagement.h"
 #include "race/RaceUI.h"
-#include "race/SceneInitializer.h"
 #include "race/Vehicle.h"
 #include "ui/Button.h"
-#include "vehicle/VehicleSceneManager.h"
-#include "vehicle/WaypointsContainer.h"
+#include "vehicle/AIDriver.h"
+#include "vehicle/TouchControl.h"
 
 namespace racer {
 namespace {
 
-constexpr float kStuckSpeed = 4;        // km/h
-constexpr float kStuckSeconds = 3;
-constexpr float kFullLockDegrees = 25;  // heading error that takes full steering
-
-float Flat(engine::Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
-
-// Heading error in degrees, positive when the target lies to the right.
-float SignedAngle(engine::Vec3 forward, engine::Vec3 toTarget) {
-  const float cross = forward.z * toTarget.x - forward.x * toTarget.z;
-  const float dot = forward.x * toTarget.x + forward.z * toTarget.z;
-  return std::atan2(cross, dot) * 180.0f / std::numbers::pi_v<float>;
-}
+constexpr float kStuckSpeed = 4;     // km/h
+constexpr float kStuckSeconds = 5;   // longer than the driver takes to back out on its own
 
 void Set(const engine::Ref<vehicle::TouchControl>& control, float value) {
   if (control) control->SetValue(value);
@@ -34,46 +23,34 @@ void Set(const engine::Ref<vehicle::TouchControl>& control, float value) {
 
 }  // namespace
 
-void Autopilot::Drive() {
-  const auto init = game::SceneInitializer::Instance.Get();
-  if (!init) return;
-  const auto car = vehicle::VehicleSceneManager::ActivePlayerCar();
-  if (!car) return;
-  const auto progress = car->GetComponent<game::Vehicle>();
-  if (!progress || !progress->waypointsContainer || progress->waypointsContainer->Count() == 0) return;
-  const vehicle::WaypointsContainer& track = *progress->waypointsContainer;
+engine::Ref<Autopilot> Autopilot::TakeOver() {
+  const auto scene = game::SceneInitializer::Instance.Get();
+  const auto manager = game::RaceManagement::instance.Get();
+  if (!scene || !manager || !manager->myCar) return {};
+  engine::GameObject& car = manager->myCar->gameObject();
+  if (auto existing = car.GetComponent<Autopilot>()) return existing;
+  auto driver = car.AddComponent<vehicle::AIDriver>();
+  driver->targetSpeeds = content::TrackTargetSpeeds(engine::SceneManager::GetActiveScene().buildIndex);
+  auto pilot = car.AddComponent<Autopilot>();
+  pilot->scene_ = scene;
+  pilot->car_ = car.GetComponent<vehicle::CarController>();
+  return pilot;
+}
 
-  const engine::Vec3 position = car->transform().position();
-  const engine::Vec3 forward = car->transform().forward();
-  const float speed = car->speed();
+void Autopilot::Update() {
+  if (!car_ || !scene_) return;
+  const vehicle::CarInput& in = car_->ownInput();
+  Set(scene_->throttle, in.throttleInput);
+  Set(scene_->brake, in.brakeInput);
+  Set(scene_->handbrake, in.handbrakeInput);
+  Set(scene_->boost, in.boostInput);
+  Set(scene_->steerRight, in.steerInput > 0 ? in.steerInput : 0);
+  Set(scene_->steerLeft, in.steerInput < 0 ? -in.steerInput : 0);
+  RescueWhenStuck();
+}
 
-  // Aim at the first waypoint far enough ahead along the track.
-  const float lookahead = 10 + speed * 0.2f;
-  int index = progress->currentWaypointIndex;
-  engine::Vec3 aim = track.At(index).position();
-  float travelled = Flat(aim - position);
-  float targetSpeed = track.At(index).targetSpeed;
-  for (int step = 1; step < track.Count() && travelled < lookahead; ++step) {
-    const engine::Vec3 next = track.At(index + step).position();
-    travelled += Flat(next - aim);
-    aim = next;
-  }
-  for (int step = 0; step < 2; ++step) targetSpeed = std::min(targetSpeed, track.At(index + step).targetSpeed);
-
-  const float error = SignedAngle(forward, aim - position);
-  const float steer = std::clamp(error / kFullLockDegrees, -1.0f, 1.0f);
-  float allowed = targetSpeed;
-  if (std::abs(error) > 45) allowed = std::min(allowed, 40.0f);
-
-  Set(init->steerRight, std::max(0.0f, steer));
-  Set(init->steerLeft, std::max(0.0f, -steer));
-  Set(init->throttle, speed < allowed ? 1.0f : 0.0f);
-  Set(init->brake, speed > allowed + 10 ? 1.0f : 0.0f);
-  Set(init->handbrake, 0);
-  Set(init->boost, 0);
-
-  // A car against a wall: back on the track through the reset button.
-  if (!init->begun() || !car->canControl || speed >= kStuckSpeed) {
+void Autopilot::RescueWhenStuck() {
+  if (!scene_->begun() || !car_->canControl || car_->speed() >= kStuckSpeed) {
     stuckSeconds_ = 0;
     return;
   }

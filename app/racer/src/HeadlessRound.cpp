@@ -1,5 +1,6 @@
 #include "racer/HeadlessRound.h"
 
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <ostream>
@@ -29,6 +30,9 @@ using engine::Ref;
 
 constexpr int kFps = 60;
 constexpr const char* kFirstName = "Player";
+
+// "1 lap", "2 laps".
+std::string Count(int n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
 
 Ref<ui::Button> FindButton(const Ref<GameObject>& panel, const std::string& name) {
   if (!panel) return {};
@@ -116,6 +120,17 @@ class Round {
     return value() == target || Fail(std::string("the set-up panel refused the value ") + std::to_string(target));
   }
 
+  // The panel offers starts up to the number of opponents; a later one is taken as the last.
+  bool StepToStart(const Ref<GameObject>& panel, const game::SinglePlayerLevelController& level) {
+    const int wanted = *options_.start;
+    const int start = std::clamp(wanted, 1, level.opponentCountValue());
+    if (start != wanted)
+      Say(engine::Format("start {0} is not offered with {1}; starting {2}", wanted,
+                         Count(level.opponentCountValue(), "opponent"), start));
+    return StepTo(panel, [&] { return level.startPositionValue(); }, start, names::kStartPosDecrease,
+                  names::kStartPosIncrease);
+  }
+
   void Play() {
     if (!OpenStore()) return;
     world_.LoadSceneNow(content::kBootSceneIndex);
@@ -131,8 +146,8 @@ class Round {
     report_.coinsBefore = game::GameManager::Instance->PlayerCoin();
     const auto& data = *game::GameManager::Instance->gameData;
     report_.map = data.sceneIndex;
-    Say(engine::Format("race on map {0}: {1} laps, {2} opponents, {3}, start {4}", data.sceneIndex, data.laps,
-                       data.playerCount - 1, data.difficulty, data.playerPos));
+    Say(engine::Format("race on map {0}: {1}, {2}, {3}, start {4}", data.sceneIndex, Count(data.laps, "lap"),
+                       Count(data.playerCount - 1, "opponent"), data.difficulty, data.playerPos));
     if (!Press(menu.LevelSelectPanel, names::kRaceButton)) return;
     if (!Until([&] { return engine::SceneManager::GetActiveScene().buildIndex == report_.map &&
                             static_cast<bool>(game::SceneInitializer::Instance); },
@@ -165,6 +180,7 @@ class Round {
     if (options_.opponents && !StepTo(panel, [&] { return level->opponentCountValue(); }, *options_.opponents,
                                       names::kOpponentDecrease, names::kOpponentIncrease))
       return false;
+    if (options_.start && !StepToStart(panel, *level)) return false;
     if (options_.difficulty &&
         !StepTo(panel, [&] { return level->difficultyIndexValue(); }, static_cast<int>(*options_.difficulty),
                 names::kDifficultyDecrease, names::kDifficultyIncrease))
@@ -173,12 +189,14 @@ class Round {
   }
 
   bool Race() {
-    Autopilot autopilot;
+    engine::Ref<Autopilot> pilot;
     const auto finished = [] {
       const auto ui = game::RaceUI::instance.Get();
       return ui && ui->gameFinishPanel && ui->gameFinishPanel->activeSelf();
     };
-    if (!Until(finished, 30 * 60, "the player's finish", [&] { autopilot.Drive(); })) return false;
+    if (!Until(finished, 30 * 60, "the player's finish", [&] {
+          if (!pilot) pilot = Autopilot::TakeOver();
+        })) return false;
     Say("finished; waiting for the other cars");
     // The rest of the field, for the result rows; a straggler does not hold up the round.
     const auto everyone = [] {

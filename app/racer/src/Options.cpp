@@ -45,7 +45,7 @@ std::optional<int> InRange(std::string_view text, int lo, int hi) {
 
 std::string Usage() {
   return "usage: racer [--headless] [--data-dir DIR] [--map ID] [--laps N] [--opponents N]\n"
-         "             [--difficulty Easy|Medium|Hard] [--seed N]\n"
+         "             [--start N] [--difficulty Easy|Medium|Hard] [--seed N]\n"
          "  --headless      play one single-player round without a window, then exit\n"
          "  --data-dir DIR  preferences and screenshots (default " +
          DefaultDataDir().string() +
@@ -53,6 +53,7 @@ std::string Usage() {
          "  --map ID        CityMap (1), SnowMap (2), ForestMap (3) or DesertMap (5)\n"
          "  --laps N        1 to 3\n"
          "  --opponents N   1 to 9\n"
+         "  --start N       start position 1 to 9, at most the number of opponents\n"
          "  --difficulty D  Easy, Medium or Hard\n"
          "  --seed N        random seed, 0 to 4294967295\n";
 }
@@ -98,7 +99,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       continue;
     }
     const bool takesValue = arg == "--data-dir" || arg == "--map" || arg == "--laps" || arg == "--opponents" ||
-                            arg == "--difficulty" || arg == "--seed";
+                            arg == "--start" || arg == "--difficulty" || arg == "--seed";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     if (i + 1 >= args.size()) return fail("option " + std::string(arg) + " needs a value");
     const std::string_view value = args[++i];
@@ -114,6 +115,8 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       if (!(options.laps = InRange(value, 1, 3))) return bad("a number from 1 to 3");
     } else if (arg == "--opponents") {
       if (!(options.opponents = InRange(value, 1, 9))) return bad("a number from 1 to 9");
+    } else if (arg == "--start") {
+      if (!(options.start = InRange(value, 1, 9))) return bad("a number from 1 to 9");
     } else if (arg == "--difficulty") {
       if (!(options.difficulty = game::ParseDifficulty(value))) return bad("Easy, Medium or Hard");
     } else if (arg == "--seed") {

@@ -59,6 +59,22 @@ void BuildCar(engine::GameObject& root, const CarTuning& t) {
   AddPaint(root, t);
 }
 
+engine::Ref<engine::GameObject> Mark(engine::GameObject& root, const std::string& name, engine::Color color) {
+  auto go = engine::CreateGameObject(name, &root.transform());
+  go->AddComponent<engine::Renderer>()->sharedMaterial =
+      std::make_shared<engine::Material>(engine::Material{name, color});
+  return go;
+}
+
+// The race progress with what the race shows of the car: the speed effect and its two
+// minimap icons (the race shows the one that fits and hides the other).
+void AddRaceProgress(engine::GameObject& root) {
+  auto progress = root.AddComponent<game::Vehicle>();
+  progress->speedEffect = Mark(root, "SpeedEffect", {1, 1, 1, 0.6f});
+  progress->red = Mark(root, "MinimapIconAI", {0.9f, 0.15f, 0.1f, 1});
+  progress->green = Mark(root, "MinimapIconPlayer", {0.15f, 0.85f, 0.2f, 1});
+}
+
 }  // namespace
 
 CarTemplates MakeCarTemplates(const game::VehiclePair& row) {
@@ -68,7 +84,7 @@ CarTemplates MakeCarTemplates(const game::VehiclePair& row) {
       engine::MakeTemplate(row.vehicleName,
                            [t](engine::GameObject& root) {
                              BuildCar(root, t);
-                             root.AddComponent<game::Vehicle>();  // race progress of a single-player car
+                             AddRaceProgress(root);
                            }),
       engine::MakeTemplate(row.vehicleName + " Network", [t](engine::GameObject& root) { BuildCar(root, t); }),
       engine::MakeTemplate(row.vehicleName + " Model", [t](engine::GameObject& root) { AddPaint(root, t); }),

@@ -42,6 +42,7 @@ constexpr float kScreenW = 1280, kScreenH = 720;
 constexpr Color kPanel{0.05f, 0.05f, 0.08f, 0.85f};
 constexpr Color kAccent{0.9f, 0.45f, 0.1f, 1};
 constexpr float kRowHeight = 44;
+constexpr float kMaxFieldRows = 10;  // nine opponents and the player
 
 // AI target speeds per difficulty, as shares of the track's own fast and slow speeds.
 constexpr float kEasyShare = 0.7f, kMediumShare = 0.85f, kHardShare = 1.0f;
@@ -162,12 +163,19 @@ Hud BuildHud(engine::Ref<game::ResetCar> reset) {
 
   hud.waitPanel = Panel("WaitPanel", &canvas, {0, 0, kScreenW, kScreenH}, true, Color{0, 0, 0, 1});
 
-  raceUi->gameFinishPanel = Panel("GameFinishPanel", &canvas, {240, 80, 800, 560}, false);
+  // Tall enough for a row per car of the largest field between the title and the buttons.
+  constexpr float kResultsTop = 64, kButtonsHeight = 64, kMargin = 24;
+  constexpr float kResultsHeight = kMaxFieldRows * kRowHeight;
+  constexpr float kFinishHeight = kResultsTop + kResultsHeight + kMargin / 2 + kButtonsHeight + kMargin;
+  raceUi->gameFinishPanel =
+      Panel("GameFinishPanel", &canvas, {240, (kScreenH - kFinishHeight) / 2, 800, kFinishHeight}, false);
   auto& finish = raceUi->gameFinishPanel->transform();
-  ui::MakeText("Title", &finish, {0, 16, 800, 44}, "Race Results", 32)->alignment = ui::TextAlign::Center;
-  raceUi->raceEndDataHolder = ui::MakePanel("Results", &finish, {40, 80, 720, 380});
+  ui::MakeText("Title", &finish, {0, 12, 800, 44}, "Race Results", 32)->alignment = ui::TextAlign::Center;
+  raceUi->raceEndDataHolder = ui::MakePanel("Results", &finish, {40, kResultsTop, 720, kResultsHeight});
   raceUi->raceEndDataPrefab = RaceEndRowTemplate();
-  OnClick(ui::MakeButton("ContinueButton", &finish, {24, 472, 180, 64}, "Continue"), raceUi, &game::RaceUI::Return);
+  OnClick(ui::MakeButton("ContinueButton", &finish,
+                         {kMargin, kFinishHeight - kButtonsHeight - kMargin, 180, kButtonsHeight}, "Continue"),
+          raceUi, &game::RaceUI::Return);
   AddShareButton(*raceUi->gameFinishPanel, {info, raceUi->resetButton});
 
   raceUi->netIssuePanel = Panel("NetIssuePanel", &canvas, {390, 240, 500, 220}, false);
@@ -250,6 +258,16 @@ void BuildRaceScene(std::string_view trackName) {
   initializer->connected = hud.connected;
 }
 
+// The track asset of each map scene.
+constexpr std::pair<int, std::string_view> kMapTracks[] = {
+    {kCityMapIndex, "City"}, {kSnowMapIndex, "Snow"}, {kForestMapIndex, "Forest"}, {kDesertMapIndex, "Desert"}};
+
+std::string_view TrackName(int buildIndex) {
+  for (const auto& [index, name] : kMapTracks)
+    if (index == buildIndex) return name;
+  return {};
+}
+
 engine::SceneDef MapScene(int buildIndex, std::string name, std::string_view trackName) {
   engine::SceneDef scene;
   scene.buildIndex = buildIndex;
@@ -284,10 +302,23 @@ engine::TemplateRef RaceEndRowTemplate() {
   return row;
 }
 
-engine::SceneDef CityMapScene() { return MapScene(kCityMapIndex, "CityMap", "City"); }
-engine::SceneDef SnowMapScene() { return MapScene(kSnowMapIndex, "SnowMap", "Snow"); }
-engine::SceneDef ForestMapScene() { return MapScene(kForestMapIndex, "ForestMap", "Forest"); }
-engine::SceneDef DesertMapScene() { return MapScene(kDesertMapIndex, "DesertMap", "Desert"); }
+engine::SceneDef CityMapScene() { return MapScene(kCityMapIndex, "CityMap", TrackName(kCityMapIndex)); }
+engine::SceneDef SnowMapScene() { return MapScene(kSnowMapIndex, "SnowMap", TrackName(kSnowMapIndex)); }
+engine::SceneDef ForestMapScene() { return MapScene(kForestMapIndex, "ForestMap", TrackName(kForestMapIndex)); }
+engine::SceneDef DesertMapScene() { return MapScene(kDesertMapIndex, "DesertMap", TrackName(kDesertMapIndex)); }
+
+std::vector<float> TrackTargetSpeeds(int buildIndex) {
+  const std::string_view name = TrackName(buildIndex);
+  if (name.empty()) return {};
+  std::vector<float> speeds;
+  try {
+    for (const auto& w : tracks::LoadTrack(name).waypoints) speeds.push_back(w.targetSpeed);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("No target speeds: ") + e.what());
+    return {};
+  }
+  return speeds;
+}
 
 std::vector<engine::SceneDef> RaceScenes() { return {CityMapScene(), SnowMapScene(), ForestMapScene(), DesertMapScene()}; }
 

@@ -79,20 +79,26 @@ float AIDriver::CornerRadius(int index) const {
   return 0.5f * (lu + lw) / (2 * std::sin(turn / 2));
 }
 
+float AIDriver::TargetSpeed(int index) const {
+  const int i = waypointsContainer->Wrap(index);
+  if (static_cast<int>(targetSpeeds.size()) == waypointsContainer->Count()) return targetSpeeds[static_cast<size_t>(i)];
+  return waypointsContainer->At(i).targetSpeed;
+}
+
 float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const {
   const float lateralGrip = car_->grip * cornerGripShare;
   const float braking = std::max(0.1f, car_->brakeDeceleration * brakingShare);
   float allowed = car_->topSpeed() / kKmh;
   allowed = std::min(allowed, std::sqrt(lateralGrip / std::max(std::abs(curvature), 1e-4f)));
   // The target's own speed is held; later waypoints are met by braking in time.
-  allowed = std::min(allowed, waypointsContainer->At(currentWaypoint).targetSpeed / kKmh);
+  allowed = std::min(allowed, TargetSpeed(currentWaypoint) / kKmh);
   const int n = std::min(waypointsContainer->Count(), kLookAhead);
   const float horizon = speed * speed / (2 * braking) + 40;
   float along = distance;
   for (int i = 0; i < n && along <= horizon; ++i) {
     const int j = currentWaypoint + i;
     const float corner = std::sqrt(lateralGrip * cornerRadius_[static_cast<size_t>(waypointsContainer->Wrap(j))]);
-    const float v = std::min(waypointsContainer->At(j).targetSpeed / kKmh, corner);
+    const float v = std::min(TargetSpeed(j) / kKmh, corner);
     allowed = std::min(allowed, std::sqrt(v * v + 2 * braking * along));
     along += engine::Vec3::Distance(Point(j), Point(j + 1));
   }

@@ -17,6 +17,7 @@ struct RoundOptions {
   std::optional<int> map;  // a map's build index
   std::optional<int> laps;
   std::optional<int> opponents;
+  std::optional<int> start;  // 1-based grid slot; the set-up panel keeps it within the opponents
   std::optional<game::Difficulty> difficulty;
   std::uint32_t seed = 1;
 };

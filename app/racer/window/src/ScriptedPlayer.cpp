@@ -128,17 +128,11 @@ std::string ScriptedPlayer::Tour(const std::function<bool(const std::string& nam
   if (!Click(names::kRaceButton)) return "no race button";
   if (!Until(Racing, 20 * kFps)) return "the race did not begin";
   // The autopilot drives (through the on-screen controls) while the pictures are taken.
-  Autopilot autopilot;
+  Autopilot::TakeOver();
   int frames = 0;
-  Until([&] {
-    autopilot.Drive();
-    return ++frames > 8 * kFps;  // the field spreads out along the track
-  }, 9 * kFps);
+  Until([&] { return ++frames > 8 * kFps; }, 9 * kFps);  // the field spreads out along the track
   if (!shot("race")) return "no picture of the race";
-  if (!Until([&] {
-        autopilot.Drive();
-        return Finished();
-      }, 10 * 60 * kFps))
+  if (!Until([&] { return Finished(); }, 10 * 60 * kFps))
     return "the race did not finish";
   Until([] {
     const auto manager = game::RaceManagement::instance.Get();

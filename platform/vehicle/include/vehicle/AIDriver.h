@@ -16,7 +16,7 @@ namespace vehicle {
 // never misses a waypoint that this driver counted. Gives the car no input while its
 // control flag is off, and lets go of it without a track (fewer than two waypoints).
 // Waypoint positions are read once when it starts (target speeds are read live, so a
-// difficulty set-up may change them).
+// difficulty set-up may change them, unless the driver is given speeds of its own).
 class AIDriver : public engine::Component {
  public:
   engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset
@@ -28,6 +28,9 @@ class AIDriver : public engine::Component {
   float reachShare = 0.5f;        // share of the radius that counts as reached
   float cornerGripShare = 0.7f;   // share of the car's grip used in corners
   float brakingShare = 0.6f;      // share of the car's braking used when planning
+  // Target speeds (km/h) held in place of the waypoints' own, one per waypoint in order;
+  // ignored unless there is one for every waypoint.
+  std::vector<float> targetSpeeds;
 
   // Feeds the car before the car's own physics step.
   int ExecutionOrder() const override { return -10; }
@@ -44,6 +47,7 @@ class AIDriver : public engine::Component {
   engine::Vec3 AimPoint(int index) const;
   float CornerRadius(int index) const;
   float AllowedSpeed(float speed, float distance, float curvature) const;
+  float TargetSpeed(int index) const;
 
   engine::Ref<CarController> car_;
   std::vector<engine::Vec3> points_;

@@ -22,6 +22,11 @@ engine::SceneDef DesertMapScene();
 // All four, in build-index order.
 std::vector<engine::SceneDef> RaceScenes();
 
+// The target speeds (km/h) that the track of a map scene gives its waypoints, in waypoint
+// order: the track's own, before a difficulty rewrites them for the AI cars. Empty for a
+// build index that is no map, or when the track asset cannot be read (logged).
+std::vector<float> TrackTargetSpeeds(int buildIndex);
+
 // The templates the scenes use; immutable, so one of each serves every world.
 engine::TemplateRef SinglePlayerSpawnerTemplate();
 engine::TemplateRef RaceEndRowTemplate();
