@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "racer/HeadlessRound.h"
+#include "racer/OnlineRound.h"
 #include "racer/Options.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     std::cerr << "racer: " << error << "\n";
     return 2;
   }
+  if (parsed.options->online) return racer::RunOnlineRound(*parsed.options, std::cout).exitCode;
   if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/Clock.h"
+#include "race/OnlineRace.h"
 #include "race/RaceUI.h"
 #include "race/SceneInitializer.h"
 #include "race/Vehicle.h"
@@ -28,6 +30,13 @@ float SignedAngle(engine::Vec3 forward, engine::Vec3 toTarget) {
   return std::atan2(cross, dot) * 180.0f / std::numbers::pi_v<float>;
 }
 
+// The waypoint the car heads for, from its single-player or its online lap tracking.
+std::optional<int> HeadingFor(const vehicle::CarController& car) {
+  if (const auto progress = car.GetComponent<game::Vehicle>()) return progress->currentWaypointIndex;
+  if (const auto progress = car.gameObject().GetComponent<game::NetworkedLapCar>()) return progress->CurrentWaypointIndex();
+  return std::nullopt;
+}
+
 void Set(const engine::Ref<vehicle::TouchControl>& control, float value) {
   if (control) control->SetValue(value);
 }
@@ -39,9 +48,10 @@ void Autopilot::Drive() {
   if (!init) return;
   const auto car = vehicle::VehicleSceneManager::ActivePlayerCar();
   if (!car) return;
-  const auto progress = car->GetComponent<game::Vehicle>();
-  if (!progress || !progress->waypointsContainer || progress->waypointsContainer->Count() == 0) return;
-  const vehicle::WaypointsContainer& track = *progress->waypointsContainer;
+  const auto heading = HeadingFor(*car);
+  const auto container = engine::FindObjectOfType<vehicle::WaypointsContainer>();
+  if (!heading || !container || container->Count() == 0) return;
+  const vehicle::WaypointsContainer& track = *container;
 
   const engine::Vec3 position = car->transform().position();
   const engine::Vec3 forward = car->transform().forward();
@@ -49,7 +59,7 @@ void Autopilot::Drive() {
 
   // Aim at the first waypoint far enough ahead along the track.
   const float lookahead = 10 + speed * 0.2f;
-  int index = progress->currentWaypointIndex;
+  const int index = *heading;
   engine::Vec3 aim = track.At(index).position();
   float travelled = Flat(aim - position);
   float targetSpeed = track.At(index).targetSpeed;
