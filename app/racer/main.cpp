@@ -9,6 +9,7 @@
 
 #include "racer/DataFolderLock.h"
 #include "racer/HeadlessRound.h"
+#include "racer/OnlineRound.h"
 #include "racer/Options.h"
 #include "racer/WindowGame.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     std::cerr << "racer: " << lockError << "\n";
     return 2;
   }
+  if (parsed.options->online) return racer::RunOnlineRound(*parsed.options, std::cout).exitCode;
   if (parsed.options->headless) return racer::RunHeadlessRound(*parsed.options, std::cout).exitCode;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

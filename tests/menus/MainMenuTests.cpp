@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "OnlineMenuFixture.h"
 #include "content/core/BootScene.h"
 #include "content/menu/MainMenuScene.h"
 #include "menus/MainMenuUI.h"
@@ -219,32 +220,7 @@ TEST_F(MenusMainMenuNamed, OnlineControlsDoNothingWithoutASessionManager) {
   EXPECT_TRUE(world_.LogLines(engine::LogLevel::Error).empty());
 }
 
-// A stand-in session manager that records what the menu asks of it.
-class FakeSessions : public engine::Component, public game::MenuSessions {
- public:
-  bool runner = true;
-  bool connected = false;
-  int regionRequests = 0;
-  std::vector<game::SessionParams> hosted;
-  int publicJoins = 0;
-  int privateJoins = 0;
-  std::optional<std::string> name;
-  std::string password;
-
-  bool HasMenuRunner() const override { return runner; }
-  bool GetConnected() const override { return connected; }
-  void GetRegionList() override { ++regionRequests; }
-  const std::optional<std::string>& sessionJoinName() const override { return name; }
-  void SetSessionJoinName(std::string n) override { name = std::move(n); }
-  void SetSessionJoinPassword(std::string p) override { password = std::move(p); }
-  bool HostGame(const game::SessionParams& p) override {
-    hosted.push_back(p);
-    return true;
-  }
-  void JoinPublicSession() override { ++publicJoins; }
-  void JoinPrivateSession() override { ++privateJoins; }
-  std::function<bool()> LoadNetworkedScene(int) override { return [] { return false; }; }
-};
+using menustest::FakeSessions;
 
 // The start closes the scene's panels only when the menu runner exists.
 TEST(MenusMainMenuStart, KeepsTheScenePanelsWithoutAMenuRunner) {

@@ -4,12 +4,12 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "race/RaceManagement.h"
 #include "race/RaceUI.h"
 #include "race/Vehicle.h"
 #include "ui/Button.h"
 #include "vehicle/AIDriver.h"
 #include "vehicle/TouchControl.h"
+#include "vehicle/VehicleSceneManager.h"
 
 namespace racer {
 namespace {
@@ -25,9 +25,10 @@ void Set(const engine::Ref<vehicle::TouchControl>& control, float value) {
 
 engine::Ref<Autopilot> Autopilot::TakeOver() {
   const auto scene = game::SceneInitializer::Instance.Get();
-  const auto manager = game::RaceManagement::instance.Get();
-  if (!scene || !manager || !manager->myCar) return {};
-  engine::GameObject& car = manager->myCar->gameObject();
+  // The local car of a single-player or an online race.
+  const auto local = vehicle::VehicleSceneManager::ActivePlayerCar();
+  if (!scene || !local) return {};
+  engine::GameObject& car = local->gameObject();
   if (auto existing = car.GetComponent<Autopilot>()) return existing;
   auto driver = car.AddComponent<vehicle::AIDriver>();
   driver->targetSpeeds = content::TrackTargetSpeeds(engine::SceneManager::GetActiveScene().buildIndex);

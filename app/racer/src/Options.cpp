@@ -41,6 +41,60 @@ std::optional<int> InRange(std::string_view text, int lo, int hi) {
   return n;
 }
 
+std::optional<std::pair<std::string, std::uint16_t>> HostAndPort(std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const auto port = Number<std::uint16_t>(text.substr(colon + 1));
+  if (!port || *port == 0) return std::nullopt;
+  return std::make_pair(std::string(text.substr(0, colon)), *port);
+}
+
+bool IsOnlineOption(std::string_view arg) {
+  return arg == "--online" || arg == "--cloud" || arg == "--session" || arg == "--password" || arg == "--players" ||
+         arg == "--region" || arg == "--name";
+}
+
+// Applies one online option; the error text, or empty when it was taken.
+std::string TakeOnline(OnlineOptions& online, std::string_view arg, std::string_view value) {
+  const auto bad = [&](const char* expected) {
+    return "bad value '" + std::string(value) + "' for " + std::string(arg) + ": expected " + expected;
+  };
+  if (arg == "--online") {
+    if (value == "host") online.role = OnlineOptions::Role::Host;
+    else if (value == "join") online.role = OnlineOptions::Role::Join;
+    else return bad("host or join");
+  } else if (arg == "--cloud") {
+    const auto address = HostAndPort(value);
+    if (!address) return bad("HOST:PORT");
+    online.cloudHost = address->first;
+    online.cloudPort = address->second;
+  } else if (arg == "--session") {
+    if (value.empty()) return bad("a session name");
+    online.session = value;
+  } else if (arg == "--password") {
+    online.password = value;
+  } else if (arg == "--players") {
+    const auto n = InRange(value, 2, 8);
+    if (!n) return bad("a number from 2 to 8");
+    online.players = *n;
+  } else if (arg == "--region") {
+    if (value.empty()) return bad("a region code");
+    online.region = Lower(value);
+  } else if (arg == "--name") {
+    if (value.empty()) return bad("a player name");
+    online.name = value;
+  }
+  return {};
+}
+
+std::string CheckOnline(const RoundOptions& options, bool online) {
+  if (!online) return {};
+  if (!options.headless) return "--online needs --headless";
+  if (options.online->cloudHost.empty()) return "--online needs --cloud HOST:PORT";
+  if (options.online->session.empty()) return "--online needs --session NAME";
+  return {};
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -55,7 +109,11 @@ std::string Usage() {
          "  --opponents N   1 to 9\n"
          "  --start N       start position 1 to 9, at most the number of opponents\n"
          "  --difficulty D  Easy, Medium or Hard\n"
-         "  --seed N        random seed, 0 to 4294967295\n";
+         "  --seed N        random seed, 0 to 4294967295\n"
+         "online round (with --headless):\n"
+         "  racer --headless --online host|join --cloud HOST:PORT --session NAME [--password P]\n"
+         "        [--players N] [--region CODE] [--name NAME]\n"
+         "  --players N     2 to 8; the host starts when this many players are in the lobby\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -88,8 +146,18 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
     parsed.error = std::move(message);
     return parsed;
   };
+  OnlineOptions online;
+  bool onlineSeen = false;
+  std::string_view onlineOnly;  // an online option given without --online
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    if (IsOnlineOption(arg)) {
+      if (i + 1 >= args.size()) return fail("option " + std::string(arg) + " needs a value");
+      if (std::string error = TakeOnline(online, arg, args[++i]); !error.empty()) return fail(std::move(error));
+      onlineSeen = onlineSeen || arg == "--online";
+      if (arg != "--online") onlineOnly = arg;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
       return parsed;
@@ -125,6 +193,9 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       options.seed = *seed;
     }
   }
+  if (!onlineSeen && !onlineOnly.empty()) return fail("option " + std::string(onlineOnly) + " needs --online host|join");
+  if (onlineSeen) options.online = online;
+  if (std::string error = CheckOnline(options, onlineSeen); !error.empty()) return fail(std::move(error));
   parsed.options = std::move(options);
   return parsed;
 }

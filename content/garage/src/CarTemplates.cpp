@@ -9,6 +9,10 @@
 #include "engine/Render.h"
 #include "engine/World.h"
 #include "garage/VehicleCustomization.h"
+#include "multiplayer/MultiVehicle.h"
+#include "multiplayer/VehicleNetwork.h"
+#include "net/NetworkObject.h"
+#include "net/NetworkTransform.h"
 #include "race/Vehicle.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
@@ -75,6 +79,29 @@ void AddRaceProgress(engine::GameObject& root) {
   progress->green = Mark(root, "MinimapIconPlayer", {0.15f, 0.85f, 0.2f, 1});
 }
 
+engine::Ref<engine::GameObject> Marker(const std::string& name, engine::GameObject& root, engine::Vec3 at) {
+  auto go = engine::CreateGameObject(name, &root.transform());
+  go->transform().SetLocalPosition(at);
+  return go;
+}
+
+// The online car: its network object first, so that the car itself is what the session
+// spawns, then lap tracking ahead of the network component (its spawn step names the car
+// before the network component registers it), and the pose for the other peers.
+void BuildNetworkedCar(engine::GameObject& root, const CarTuning& t) {
+  auto object = root.AddComponent<net::NetworkObject>();
+  object->allowStateAuthorityOverride = false;
+  object->destroyWhenStateAuthorityLeaves = false;  // the master takes the car over, then removes or keeps it
+  BuildCar(root, t);
+  auto progress = root.AddComponent<game::MultiVehicle>();
+  progress->speedEffect = Marker("SpeedEffect", root, {0, 0, -2.5f});
+  progress->speedEffect->SetActive(false);
+  auto network = root.AddComponent<game::VehicleNetwork>();
+  network->localIcon = Marker("LocalIcon", root, {0, 20, 0});
+  network->remoteIcon = Marker("RemoteIcon", root, {0, 20, 0});
+  root.AddComponent<net::NetworkTransform>();
+}
+
 }  // namespace
 
 CarTemplates MakeCarTemplates(const game::VehiclePair& row) {
@@ -86,7 +113,7 @@ CarTemplates MakeCarTemplates(const game::VehiclePair& row) {
                              BuildCar(root, t);
                              AddRaceProgress(root);
                            }),
-      engine::MakeTemplate(row.vehicleName + " Network", [t](engine::GameObject& root) { BuildCar(root, t); }),
+      engine::MakeTemplate(row.vehicleName + " Network", [t](engine::GameObject& root) { BuildNetworkedCar(root, t); }),
       engine::MakeTemplate(row.vehicleName + " Model", [t](engine::GameObject& root) { AddPaint(root, t); }),
   };
 }

@@ -6,7 +6,7 @@ namespace content {
 
 struct CarTemplates {
   engine::TemplateRef singlePlayer;
-  engine::TemplateRef multiplayer;  // a placeholder until networked cars exist
+  engine::TemplateRef multiplayer;  // the networked car of online races
   engine::TemplateRef model;
 };
 

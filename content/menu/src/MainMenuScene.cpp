@@ -10,12 +10,18 @@
 #include "core/GameManager.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 #include "engine/World.h"
+#include "menus/ChatUI.h"
+#include "menus/HostRoomUIController.h"
+#include "menus/LobbyData.h"
 #include "menus/MainMenuUI.h"
 #include "menus/MapDataUIController.h"
 #include "menus/ModeUIController.h"
 #include "menus/MyCareerUIController.h"
 #include "menus/NameUIPanel.h"
+#include "menus/RegionButton.h"
+#include "menus/SessionButton.h"
 #include "menus/SettingsUIController.h"
 #include "menus/SinglePlayerLevelController.h"
 #include "menus/TopHUDController.h"
@@ -23,10 +29,14 @@
 #include "ui/Build.h"
 #include "ui/CanvasGroup.h"
 #include "ui/Listener.h"
+#include "ui/RectTransform.h"
 
 namespace content {
 
 std::string menu::MapCardName(int mapIndex) { return "MapCard_" + std::to_string(mapIndex); }
+std::string menu::RegionRowName(const std::string& code) { return game::RegionButton::RowName(code); }
+std::string menu::SessionRowName(const std::string& session) { return game::SessionButton::RowName(session); }
+std::string menu::LobbyRowName(const std::string& player) { return game::LobbyData::RowName(player); }
 
 std::vector<MapCard> MapCardsAsset() {
   std::vector<MapCard> cards;
@@ -38,7 +48,7 @@ std::vector<MapCard> MapCardsAsset() {
     return cards;
   }
   if (!asset.is_object() || !asset.contains("maps") || !asset["maps"].is_array()) {
-    engine::Debug::LogError("Map list unreadable: no \"maps\" array");
+    engine::Debug::LogError(std::string(kMapsAssetPath) + ": no \"maps\" array");
     return cards;
   }
   for (const auto& row : asset["maps"]) {
@@ -51,9 +61,10 @@ std::vector<MapCard> MapCardsAsset() {
       card.preview = {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.at(3).get<float>()};
       cards.push_back(std::move(card));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(std::string("Map list row left out: ") + e.what());
+      engine::Debug::LogError(std::string(kMapsAssetPath) + ": map row left out: " + e.what());
     }
   }
+  if (cards.empty()) engine::Debug::LogError(std::string(kMapsAssetPath) + ": \"maps\" holds no readable map");
   return cards;
 }
 
@@ -107,6 +118,13 @@ Stepper MakeStepper(Transform& parent, float y, const char* title, const char* d
   s.value->alignment = ui::TextAlign::Center;
   s.increase = ui::MakeButton(increaseName, &parent, {1140, y, 48, 40}, ">");
   return s;
+}
+
+// Hands a stepper's controls to the panel fields that drive it.
+void Wire(const Stepper& s, Ref<ui::Button>& decrease, Ref<ui::Button>& increase, Ref<ui::Text>& value) {
+  decrease = s.decrease;
+  increase = s.increase;
+  value = s.value;
 }
 
 void BuildNamePanel(game::MainMenuUI& m, Transform& canvas, const Ref<GameObject>& mainPanel) {
@@ -221,28 +239,179 @@ void BuildLevelSelectPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& men
     x += 140;
   }
 
-  auto laps = MakeStepper(t, 120, "Laps", menu::kLapDecrease, menu::kLapIncrease, "LapCount");
-  level->lapDecreaseButton = laps.decrease;
-  level->lapIncreaseButton = laps.increase;
-  level->lapCountText = laps.value;
-  auto opponents = MakeStepper(t, 190, "Opponents", menu::kOpponentDecrease, menu::kOpponentIncrease, "OpponentCount");
-  level->opponentDecreaseButton = opponents.decrease;
-  level->opponentIncreaseButton = opponents.increase;
-  level->opponentCountText = opponents.value;
-  auto start = MakeStepper(t, 260, "Start position", menu::kStartPosDecrease, menu::kStartPosIncrease, "StartPos");
-  level->startPosDecreaseButton = start.decrease;
-  level->startPosIncreaseButton = start.increase;
-  level->startPosText = start.value;
-  auto difficulty =
-      MakeStepper(t, 330, "Difficulty", menu::kDifficultyDecrease, menu::kDifficultyIncrease, "Difficulty");
-  level->difficultyDecreaseButton = difficulty.decrease;
-  level->difficultyIncreaseButton = difficulty.increase;
-  level->difficultyText = difficulty.value;
+  Wire(MakeStepper(t, 120, "Laps", menu::kLapDecrease, menu::kLapIncrease, "LapCount"),
+       level->lapDecreaseButton, level->lapIncreaseButton, level->lapCountText);
+  Wire(MakeStepper(t, 190, "Opponents", menu::kOpponentDecrease, menu::kOpponentIncrease, "OpponentCount"),
+       level->opponentDecreaseButton, level->opponentIncreaseButton, level->opponentCountText);
+  Wire(MakeStepper(t, 260, "Start position", menu::kStartPosDecrease, menu::kStartPosIncrease, "StartPos"),
+       level->startPosDecreaseButton, level->startPosIncreaseButton, level->startPosText);
+  Wire(MakeStepper(t, 330, "Difficulty", menu::kDifficultyDecrease, menu::kDifficultyIncrease, "Difficulty"),
+       level->difficultyDecreaseButton, level->difficultyIncreaseButton, level->difficultyText);
 }
 
-// The online screens; their controls reach the session manager once online play is there.
+// Stacks the rows of a list from the top in their container order; the toolkit has no
+// layout groups.
+class RowStack : public engine::Component {
+ public:
+  float width = 600;
+  float rowHeight = 52;
+  float gap = 6;
+
+ protected:
+  void LateUpdate() override {
+    float y = 0;
+    for (auto* child : transform().children()) {
+      auto& row = child->gameObject();
+      if (row.IsDestroyPending()) continue;
+      ui::SetRect(row, {0, y, width, rowHeight});
+      y += rowHeight + gap;
+    }
+  }
+};
+
+Ref<GameObject> RowList(const char* name, Transform& parent, engine::Rect rect, float rowHeight) {
+  auto list = ui::MakePanel(name, &parent, rect);
+  auto stack = list->AddComponent<RowStack>();
+  stack->width = rect.width;
+  stack->rowHeight = rowHeight;
+  return list;
+}
+
+// A label that shows text typed by other players: never read as markup.
+Ref<ui::Text> PlainText(const char* name, Transform& parent, engine::Rect rect, int fontSize) {
+  auto text = ui::MakeText(name, &parent, rect, "", fontSize);
+  text->richText = false;
+  return text;
+}
+
+// A row template's root: its card and its row component; clicking the card runs `onClick`.
+template <class Row>
+Ref<Row> RowRoot(GameObject& root, float width, float height, void (Row::*onClick)() = nullptr) {
+  ui::SetRect(root, {0, 0, width, height});
+  root.AddComponent<ui::Image>()->color = kCardColor;
+  auto row = root.AddComponent<Row>();
+  if (onClick) root.AddComponent<ui::Button>()->onClick.Add(ui::Bind(row, onClick));
+  return row;
+}
+
+engine::TemplateRef RegionRowTemplate() {
+  static const engine::TemplateRef row = engine::MakeTemplate("RegionRow", [](GameObject& root) {
+    auto region = RowRoot(root, 600, 52, &game::RegionButton::OnClick);
+    region->text = PlainText("RegionText", root.transform(), {16, 8, 560, 36}, 20);
+  });
+  return row;
+}
+
+engine::TemplateRef SessionRowTemplate() {
+  static const engine::TemplateRef row = engine::MakeTemplate("SessionRow", [](GameObject& root) {
+    static const ui::SpriteRef open = ui::MakeSprite("OpenSession", {0.3f, 0.8f, 0.4f, 1});
+    static const ui::SpriteRef locked = ui::MakeSprite("LockedSession", {0.85f, 0.3f, 0.3f, 1});
+    auto session = RowRoot(root, 800, 56, &game::SessionButton::OnClick);
+    Transform& t = root.transform();
+    session->openSprite = open;
+    session->lockSprite = locked;
+    session->lockStatusImage = ui::MakeImage("LockImage", &t, {12, 12, 32, 32});
+    session->sessionNameField = PlainText("SessionNameText", t, {60, 10, 400, 36}, 20);
+    session->statusText = ui::MakeText("StatusText", &t, {480, 10, 160, 36}, "", 18);
+    session->playerCountText = ui::MakeText("PlayerCountText", &t, {660, 10, 120, 36}, "", 18);
+  });
+  return row;
+}
+
+engine::TemplateRef LobbyRowTemplate() {
+  static const engine::TemplateRef row = engine::MakeTemplate("LobbyRow", [](GameObject& root) {
+    auto data = RowRoot<game::LobbyData>(root, 700, 52);
+    Transform& t = root.transform();
+    data->playerNameField = PlainText("PlayerNameText", t, {16, 8, 300, 36}, 20);
+    data->isReadyIcon = ui::MakeImage("ReadyIcon", &t, {330, 14, 24, 24}, {0.3f, 0.9f, 0.4f, 1})
+                            ->gameObject()
+                            .RefAs<GameObject>();
+    data->isNotReadyIcon = ui::MakeImage("NotReadyIcon", &t, {330, 14, 24, 24}, {0.9f, 0.3f, 0.3f, 1})
+                               ->gameObject()
+                               .RefAs<GameObject>();
+    data->isReadyField = ui::MakeText("ReadyText", &t, {364, 8, 140, 36}, "", 18);
+    data->readyButton = Button(menu::kReadyButton, t, {514, 6, 80, 40}, "Ready",
+                               ui::Bind(data, &game::LobbyData::OnReadyClick));
+    data->readyButton->interactable = false;  // only the own row's toggle works
+    auto kick = Button(menu::kKickButton, t, {604, 6, 80, 40}, "Kick", ui::Bind(data, &game::LobbyData::OnKickClick));
+    data->kickButton = kick->gameObject().RefAs<GameObject>();
+    data->kickButton->SetActive(false);  // the master's control
+  });
+  return row;
+}
+
+// Map buttons of the host panel: build index, name and preview colour from the map list.
+ui::SpriteRef MapPreview(const std::vector<MapCard>& cards, int mapIndex, const char* name) {
+  for (const MapCard& card : cards)
+    if (static_cast<int>(card.scene.mapIndex) == mapIndex) return ui::MakeSprite(name, card.preview);
+  return ui::MakeSprite(name, {0.4f, 0.4f, 0.45f, 1});
+}
+
+void BuildHostPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, const std::vector<MapCard>& cards) {
+  using M = game::MainMenuUI;
+  Transform& host = m.hostPanel->transform();
+  ui::MakeText("RoomNameTitle", &host, {40, 0, 400, 30}, "Room name", 16);
+  ui::MakeInputField(menu::kRoomNameInput, &host, {40, 30, 400, 48}, 16)
+      ->onValueChanged.Add(ui::Bind(menu, &M::RoomName));
+  ui::MakeText("RoomPasswordTitle", &host, {40, 90, 400, 30}, "Password (empty: public)", 16);
+  m.hostPasswordField = ui::MakeInputField(menu::kRoomPasswordInput, &host, {40, 120, 400, 48}, 16);
+  m.hostPasswordField->onValueChanged.Add(ui::Bind(menu, &M::RoomPassword));
+  Button(menu::kHostButton, host, {40, 540, 240, 56}, "Host", ui::Bind(menu, &M::HostGame));
+
+  auto room = m.hostPanel->AddComponent<game::HostRoomUIController>();
+  ui::MakeText("MapSelectionTitle", &host, {40, 190, 400, 30}, "Map Selection", 18);
+  room->metroButton = ui::MakeButton(menu::kMetroButton, &host, {40, 230, 130, 60}, "Metro", kCardColor);
+  room->jungleButton = ui::MakeButton(menu::kJungleButton, &host, {180, 230, 130, 60}, "Jungle", kCardColor);
+  room->snowButton = ui::MakeButton(menu::kSnowButton, &host, {320, 230, 130, 60}, "Snow Mountain", kCardColor);
+  room->desertButton = ui::MakeButton(menu::kDesertButton, &host, {460, 230, 130, 60}, "Desert", kCardColor);
+  room->metroPreview = MapPreview(cards, 1, "MetroPreview");
+  room->junglePreview = MapPreview(cards, 3, "JunglePreview");
+  room->snowPreview = MapPreview(cards, 2, "SnowPreview");
+  room->desertPreview = MapPreview(cards, 5, "DesertPreview");
+  room->mapPreviewImage = ui::MakeImage("MapPreviewImage", &host, {40, 310, 550, 180});
+  room->mapNameText = ui::MakeText("MapNameText", &host, {40, 494, 550, 36}, "", 22);
+
+  Wire(MakeStepper(host, 40, "Game Mode", menu::kGameModeLeftButton, menu::kGameModeRightButton, "GameModeText"),
+       room->gameModeLeftButton, room->gameModeRightButton, room->gameModeText);
+  Wire(MakeStepper(host, 110, "Max Players", menu::kMaxPlayerLeftButton, menu::kMaxPlayerRightButton, "MaxPlayerText"),
+       room->maxPlayerLeftButton, room->maxPlayerRightButton, room->maxPlayerText);
+  Wire(MakeStepper(host, 180, "AI Opponents", menu::kAiLeftButton, menu::kAiRightButton, "AiText"),
+       room->aiLeftButton, room->aiRightButton, room->aiText);
+  Wire(MakeStepper(host, 250, "Opponent Difficulty", menu::kDifficultyLeftButton, menu::kDifficultyRightButton,
+                   "DifficultyText"),
+       room->difficultyLeftButton, room->difficultyRightButton, room->difficultyText);
+}
+
+void BuildLobbyPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu) {
+  using M = game::MainMenuUI;
+  Transform& lobby = m.lobbyPanel->transform();
+  m.activePlayersInLobby = ui::MakeText(menu::kLobbyCountText, &lobby, {40, 0, 200, 40}, "", 22);
+  m.lobbyDataContentHolder = RowList("LobbyList", lobby, {40, 60, 700, 480}, 52);
+  m.lobbyDataPrefab = LobbyRowTemplate();
+  m.startGameButton =
+      Button(menu::kStartGameButton, lobby, {900, 480, 300, 64}, "Start", ui::Bind(menu, &M::LoadGameSceneFromLobby))
+          ->gameObject()
+          .RefAs<GameObject>();
+  Button(menu::kLeaveRoomButton, lobby, {900, 560, 300, 56}, "Leave", ui::Bind(menu, &M::LeaveRoom));
+  auto warning = ui::MakePanel("NotReadyWarning", &lobby, {440, 240, 400, 80}, engine::Color{0.6f, 0.1f, 0.1f, 1});
+  ui::MakeText("Text", &warning->transform(), {0, 0, 400, 80}, "Not every player is ready", 18);
+  m.playerNotReadyWarning = warning->AddComponent<ui::CanvasGroup>();
+  m.playerNotReadyWarning->alpha = 0;
+  m.playerNotReadyWarning->blocksRaycasts = false;
+
+  auto chatPanel = ui::MakePanel("ChatPanel", &lobby, {760, 0, 500, 460}, kCardColor);
+  Transform& c = chatPanel->transform();
+  auto chat = chatPanel->AddComponent<game::ChatUI>();
+  chat->messageText = ui::MakeText(menu::kChatText, &c, {10, 10, 480, 380}, "", 14);
+  chat->msgField = ui::MakeInputField(menu::kChatInput, &c, {10, 400, 370, 48}, 64);
+  chat->msgField->onValueChanged.Add(ui::Bind(chat, &game::ChatUI::UpdateInputMessage));
+  chat->sendButton = ui::MakeButton(menu::kChatSendButton, &c, {390, 400, 100, 48}, "Send");
+  chat->sendButton->interactable = false;  // nothing typed yet
+}
+
+// The online screens inside the shared multiplayer frame, and the disconnection notice.
 void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu,
-                            const Ref<game::TrackAndSceneManager>& loader, Transform& canvas) {
+                            const std::vector<MapCard>& cards, Transform& canvas) {
   Transform& frame = m.multiplayerPanel->transform();
   BackToMain(frame, menu);
   const auto screen = [&](const char* name) {
@@ -252,56 +421,44 @@ void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& me
   };
   using M = game::MainMenuUI;
 
-  m.regionPanel = screen("RegionPanel");
+  m.regionPanel = screen(menu::kRegionPanel);
   ui::MakeText("Title", &m.regionPanel->transform(), {40, 0, 400, 40}, "Choose a region", 22);
-  m.regionListContentHolder = ui::MakePanel("RegionList", &m.regionPanel->transform(), {40, 60, 600, 560});
+  m.regionListContentHolder = RowList("RegionList", m.regionPanel->transform(), {40, 60, 600, 560}, 52);
+  m.regionPrefab = RegionRowTemplate();
 
-  m.serverListPanel = screen("ServerListPanel");
+  m.serverListPanel = screen(menu::kServerListPanel);
   Transform& list = m.serverListPanel->transform();
-  m.regionName = ui::MakeText("RegionName", &list, {40, 0, 400, 40}, "", 22);
-  m.regionPing = ui::MakeText("RegionPing", &list, {460, 0, 120, 40}, "", 18);
-  m.activePlayers = ui::MakeText("ActivePlayers", &list, {600, 0, 120, 40}, "", 18);
-  m.sessionListContentHolder = ui::MakePanel("SessionList", &list, {40, 60, 800, 560});
-  Button("HostRoomButton", list, {900, 60, 300, 56}, "Host a room", ui::Bind(menu, &M::HostPanel));
-  Button("PrivateRoomButton", list, {900, 130, 300, 56}, "Join a private room", ui::Bind(menu, &M::PrivateJoinPanel));
+  m.regionName = PlainText(menu::kRegionNameText, list, {40, 0, 400, 40}, 22);
+  ui::MakeText("PingTitle", &list, {460, 0, 60, 40}, "Ping", 18);
+  m.regionPing = ui::MakeText(menu::kRegionPingText, &list, {520, 0, 80, 40}, "", 18);
+  ui::MakeText("OnlineTitle", &list, {620, 0, 80, 40}, "Online", 18);
+  m.activePlayers = ui::MakeText(menu::kActivePlayersText, &list, {700, 0, 80, 40}, "", 18);
+  m.sessionListContentHolder = RowList("SessionList", list, {40, 60, 800, 560}, 56);
+  m.sessionPrefab = SessionRowTemplate();
+  Button(menu::kHostRoomButton, list, {900, 60, 300, 56}, "Host a room", ui::Bind(menu, &M::HostPanel));
+  Button(menu::kJoinPrivateRoomButton, list, {900, 130, 300, 56}, "Join a private room",
+         ui::Bind(menu, &M::PrivateJoinPanel));
 
-  m.hostPanel = screen("HostPanel");
-  Transform& host = m.hostPanel->transform();
-  auto roomName = ui::MakeInputField("RoomNameInput", &host, {40, 40, 400, 48}, 16);
-  roomName->onValueChanged.Add(ui::Bind(menu, &M::RoomName));
-  auto roomPassword = ui::MakeInputField("RoomPasswordInput", &host, {40, 110, 400, 48}, 16);
-  roomPassword->onValueChanged.Add(ui::Bind(menu, &M::RoomPassword));
-  ui::MakeText("AiTitle", &host, {40, 180, 200, 40}, "AI opponents", 18);
-  ui::MakeToggle("AiToggle", &host, {260, 180, 44, 44}, false)
-      ->onValueChanged.Add(ui::Bind(loader, &game::TrackAndSceneManager::UpdateAiMode));
-  Button("HostButton", host, {40, 260, 240, 56}, "Host", ui::Bind(menu, &M::HostGame));
+  m.hostPanel = screen(menu::kHostPanel);
+  BuildHostPanel(m, menu, cards);
 
-  m.privateJoinPanel = screen("PrivateJoinPanel");
+  m.privateJoinPanel = screen(menu::kPrivateJoinPanel);
   Transform& join = m.privateJoinPanel->transform();
-  m.privateJoinName = ui::MakeInputField("PrivateJoinName", &join, {40, 40, 400, 48}, 16);
+  ui::MakeText("RoomNameTitle", &join, {40, 0, 400, 30}, "Room name", 16);
+  m.privateJoinName = ui::MakeInputField(menu::kPrivateJoinNameInput, &join, {40, 30, 400, 48}, 16);
   m.privateJoinName->onValueChanged.Add(ui::Bind(menu, &M::RoomName));
-  ui::MakeInputField("PrivateJoinPassword", &join, {40, 110, 400, 48}, 16)
-      ->onValueChanged.Add(ui::Bind(menu, &M::RoomPassword));
-  Button("JoinButton", join, {40, 180, 240, 56}, "Join", ui::Bind(menu, &M::JoinPrivateGame));
+  ui::MakeText("PasswordTitle", &join, {40, 90, 400, 30}, "Password", 16);
+  m.privateJoinPassword = ui::MakeInputField(menu::kPrivateJoinPasswordInput, &join, {40, 120, 400, 48}, 16);
+  m.privateJoinPassword->onValueChanged.Add(ui::Bind(menu, &M::RoomPassword));
+  Button(menu::kPrivateJoinButton, join, {40, 190, 240, 56}, "Join", ui::Bind(menu, &M::JoinPrivateGame));
 
-  m.lobbyPanel = screen("LobbyPanel");
-  Transform& lobby = m.lobbyPanel->transform();
-  m.activePlayersInLobby = ui::MakeText("LobbyCount", &lobby, {40, 0, 200, 40}, "", 22);
-  m.lobbyDataContentHolder = ui::MakePanel("LobbyList", &lobby, {40, 60, 700, 480});
-  m.startGameButton =
-      Button("StartGameButton", lobby, {900, 480, 300, 64}, "Start", ui::Bind(menu, &M::LoadGameSceneFromLobby))
-          ->gameObject()
-          .RefAs<GameObject>();
-  Button("LeaveButton", lobby, {900, 560, 300, 56}, "Leave", ui::Bind(menu, &M::LeaveRoom));
-  auto warning = ui::MakePanel("NotReadyWarning", &lobby, {440, 240, 400, 80}, engine::Color{0.6f, 0.1f, 0.1f, 1});
-  ui::MakeText("Text", &warning->transform(), {0, 0, 400, 80}, "Not every player is ready", 18);
-  m.playerNotReadyWarning = warning->AddComponent<ui::CanvasGroup>();
-  m.playerNotReadyWarning->alpha = 0;
-  m.playerNotReadyWarning->blocksRaycasts = false;
+  m.lobbyPanel = screen(menu::kLobbyPanel);
+  BuildLobbyPanel(m, menu);
 
-  m.disconnectionPanel = Panel("DisconnectionPanel", canvas);
+  m.disconnectionPanel = Panel(menu::kDisconnectionPanel, canvas);
   ui::MakeText("Text", &m.disconnectionPanel->transform(), {340, 260, 600, 40}, "Connection lost", 24);
-  Button("OkButton", m.disconnectionPanel->transform(), {540, 340, 200, 56}, "OK", ui::Bind(menu, &M::ShowMainMenu));
+  Button(menu::kDisconnectionBackButton, m.disconnectionPanel->transform(), {540, 340, 200, 56}, "OK",
+         ui::Bind(menu, &M::ShowMainMenu));
 }
 
 void BuildLoadingPanel(game::MainMenuUI& m, Transform& canvas) {
@@ -345,7 +502,7 @@ void BuildMainMenu() {
   BuildCareerPanel(m, menu);
   BuildModePanel(m, menu);
   BuildLevelSelectPanel(m, menu, cards);
-  BuildMultiplayerPanels(m, menu, loader, c);
+  BuildMultiplayerPanels(m, menu, cards, c);
   BuildLoadingPanel(m, c);
 
   // Every screen starts closed; the controller opens the first one.

@@ -1,10 +1,46 @@
+#include <algorithm>
+#include <exception>
+
 #include "content/multiplayer/NetworkTemplates.h"
+#include "content/tracks/TrackData.h"
+#include "engine/Engine.h"
+#include "multiplayer/LobbyManagement.h"
+#include "net/NetworkObject.h"
+#include "net/NetworkRunner.h"
 
 namespace content {
 
-engine::TemplateRef LobbyManagementTemplate() { return nullptr; }
-engine::TemplateRef MenuRunnerTemplate() { return nullptr; }
+engine::TemplateRef LobbyManagementTemplate() {
+  static const engine::TemplateRef lobby = engine::MakeTemplate("LobbyManagement", [](engine::GameObject& root) {
+    auto object = root.AddComponent<net::NetworkObject>();
+    // The lobby follows the master peer and outlives any one player; nobody may take it.
+    object->isMasterObject = true;
+    object->allowStateAuthorityOverride = false;
+    object->destroyWhenStateAuthorityLeaves = false;
+    root.AddComponent<game::LobbyManagement>();
+  });
+  return lobby;
+}
 
-void RegisterSessionTemplates() {}
+engine::TemplateRef MenuRunnerTemplate() {
+  static const engine::TemplateRef runner = engine::MakeTemplate("MainMenuRunner", [](engine::GameObject& root) {
+    root.AddComponent<net::NetworkRunner>();
+  });
+  return runner;
+}
+
+int FewestStartSlots() {
+  int fewest = game::kMaxSessionPlayers;
+  for (const char* track : {"City", "Snow", "Forest", "Desert"}) {
+    try {
+      fewest = std::min(fewest, static_cast<int>(tracks::LoadTrack(track).startSlots.size()));
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("Start slots of ") + track + " unknown: " + e.what());
+    }
+  }
+  return fewest;
+}
+
+void RegisterSessionTemplates() { net::NetworkRunner::RegisterTemplate(LobbyManagementTemplate()); }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/garage/Garage.h"
+#include "content/multiplayer/NetworkTemplates.h"
 #include "content/share/ShareButton.h"
 #include "content/tracks/TrackBuilder.h"
 #include "content/tracks/TrackData.h"
@@ -237,7 +238,7 @@ void BuildRaceScene(std::string_view trackName) {
 
   initializer->gameData = gameData;
   initializer->singleplayerSpawner = SinglePlayerSpawnerTemplate();
-  initializer->multiplayerSpawner = nullptr;  // the networked spawner comes with online play
+  initializer->multiplayerSpawner = MultiplayerSpawnerTemplate();
   initializer->startPos = track.startSlots;
   initializer->startCheckpoint = checkpoint;
   initializer->vehicles = PlayerVehiclesAsset();

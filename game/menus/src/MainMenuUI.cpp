@@ -1,10 +1,20 @@
 #include "menus/MainMenuUI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "Singletons.h"
 #include "core/GameManager.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
+#include "menus/ChatUI.h"
+#include "menus/LobbyData.h"
 #include "menus/Need.h"
+#include "menus/RegionButton.h"
+#include "menus/SessionButton.h"
 #include "menus/TrackAndSceneManager.h"
 
 namespace game {
@@ -13,6 +23,24 @@ namespace {
 MenuSessions* Sessions() {
   auto& s = MenuSessions::Instance.Get();
   return s ? s.get() : nullptr;
+}
+
+// A copy of the template under the holder, with its T on the root or below it.
+template <class T>
+engine::Ref<T> NewRow(const engine::TemplateRef& prefab, const engine::Ref<engine::GameObject>& holder,
+                      const char* what) {
+  auto row = engine::Instantiate(Need(prefab, what), &Need(holder, what).transform());
+  auto component = row->GetComponentInChildren<T>(true);
+  if (!component) throw std::logic_error(std::string(what) + " carries no row component");
+  return component;
+}
+
+// Milliseconds of a round-trip time in seconds, cut toward zero; nonsense reads as 0.
+int WholeMilliseconds(double seconds) {
+  const double ms = std::trunc(seconds * 1000.0);
+  if (!std::isfinite(ms)) return 0;
+  return static_cast<int>(std::clamp(ms, double{std::numeric_limits<std::int32_t>::min()},
+                                     double{std::numeric_limits<std::int32_t>::max()}));
 }
 
 }  // namespace
@@ -37,11 +65,18 @@ void MainMenuUI::Start() {
   SetPanel(MainPanel, true);
   Need(gameData, "MainMenuUI.gameData").PlayerName = name;
   if (playerNameText) playerNameText->text = gameData->PlayerName;
+  // Back from an online race whose region re-join finished before this menu loaded.
+  if (auto* sessions = Sessions(); sessions && sessions->GetConnected() && sessions->TakeReturnToSessionList()) {
+    waitingConnection = true;
+    ShowSessionList();
+  }
 }
 
 void MainMenuUI::SetPanel(const engine::Ref<engine::GameObject>& panel, bool on) {
   if (panel) panel->SetActive(on);
 }
+
+bool MainMenuUI::IsOn(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); }
 
 void MainMenuUI::CloseAllPanel() {
   for (const auto* panel : {&NameSetPanel, &LoadingPanel, &MainPanel, &GaragePanel, &SettingsPanel, &CareerPanel,
@@ -95,32 +130,127 @@ void MainMenuUI::ShowLevelSelect() {
   SetPanel(LevelSelectPanel, true);
 }
 
+void MainMenuUI::SetUpRegions(const std::vector<net::RegionInfo>& regions) {
+  // A list that arrives again replaces the rows of the last one.
+  auto& holder = Need(regionListContentHolder, "MainMenuUI.regionListContentHolder");
+  for (auto* child : holder.transform().children()) engine::Destroy(child->gameObject());
+  std::vector<net::RegionInfo> sorted = regions;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const net::RegionInfo& a, const net::RegionInfo& b) { return a.RegionPing < b.RegionPing; });
+  for (const auto& region : sorted)
+    NewRow<RegionButton>(regionPrefab, regionListContentHolder, "MainMenuUI.regionPrefab")
+        ->SetUp(region.RegionCode, engine::RefTo(*this));
+}
+
+void MainMenuUI::ThisRegionSelected(const std::string& regionCode) {
+  CloseAllPanel();
+  waitingConnection = true;
+  if (auto* sessions = Sessions()) sessions->JoinRegion(regionCode);
+  if (regionName) regionName->text = RegionHeaderName(regionCode);
+}
+
 void MainMenuUI::ShowSessionList() {
   CloseAllPanel();
-  if (!waitingConnection) return;
+  // After a lobby or race ended normally the re-join brings the player back to the list.
+  auto* sessions = Sessions();
+  const bool returning = sessions && sessions->TakeReturnToSessionList();
+  if (!waitingConnection && !returning) return;
   waitingConnection = false;
   SetPanel(multiplayerPanel, true);
   SetPanel(serverListPanel, true);
-  // The rows and their refresh come with the session list.
+  StopCoroutine(kRefreshRoutine);
+  StartCoroutine(kRefreshRoutine, UpdateActivePlayerAndPing());
 }
 
-void MainMenuUI::SetUpRegions(const std::vector<net::RegionInfo>&) {}
-void MainMenuUI::ThisRegionSelected(const std::string&) {}
-engine::Routine MainMenuUI::UpdateActivePlayerAndPing() { co_return; }
-void MainMenuUI::UpdateSessionList() {}
-void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>&) {}
-void MainMenuUI::SetLobbyMaster(bool) {}
+engine::Routine MainMenuUI::UpdateActivePlayerAndPing() {
+  while (IsOn(serverListPanel) || IsOn(privateJoinPanel)) {
+    auto* sessions = Sessions();
+    if (!sessions) co_return;
+    if (activePlayers) activePlayers->text = engine::Str(sessions->GetPlayerCount());
+    if (regionPing) regionPing->text = engine::Str(WholeMilliseconds(sessions->GetPing()));
+    UpdateSessionList();
+    co_await engine::WaitForSeconds(1);
+  }
+}
+
+void MainMenuUI::UpdateSessionList() {
+  auto* sessions = Sessions();
+  std::vector<net::SessionInfo> listed = sessions ? sessions->GetSessionList() : std::vector<net::SessionInfo>{};
+  const auto isListed = [&](const std::string& name) {
+    return std::any_of(listed.begin(), listed.end(), [&](const net::SessionInfo& s) { return s.Name == name; });
+  };
+  std::erase_if(sessionButtons, [&](const engine::Ref<SessionButton>& row) {
+    if (row && isListed(row->sessionName)) return false;
+    if (row) engine::Destroy(row->gameObject());
+    return true;
+  });
+  std::erase_if(listed, [&](const net::SessionInfo& session) {
+    bool shown = false;
+    for (const auto& row : sessionButtons)
+      if (row->sessionName == session.Name) {
+        row->UpdateInfo(session);
+        shown = true;
+      }
+    return shown;
+  });
+  for (const auto& session : listed) {
+    auto row = NewRow<SessionButton>(sessionPrefab, sessionListContentHolder, "MainMenuUI.sessionPrefab");
+    row->SetUp(session.Properties.ContainsKey("password"), session);
+    sessionButtons.push_back(std::move(row));
+  }
+}
+
+void MainMenuUI::SetUpLobbyRow(LobbyData& row, const std::string& name, bool ready, int id) const {
+  row.SetUp(name, ready, id == playerId, isMaster, id);
+}
+
+void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>& data) {
+  if (activePlayersInLobby)
+    activePlayersInLobby->text = engine::Format("{0}/{1}", static_cast<int>(data.size()), maxPlayersInRoom);
+  canPlay = data.size() > 1;
+  for (auto it = lobbyDataDict.begin(); it != lobbyDataDict.end();) {
+    const std::string& name = it->first;
+    if (std::any_of(data.begin(), data.end(), [&](const LobbyEntry& e) { return e.name == name; })) {
+      ++it;
+      continue;
+    }
+    if (it->second) engine::Destroy(it->second->gameObject());
+    it = lobbyDataDict.erase(it);
+  }
+  for (const LobbyEntry& entry : data) {
+    auto& row = lobbyDataDict[entry.name];
+    if (!row) row = NewRow<LobbyData>(lobbyDataPrefab, lobbyDataContentHolder, "MainMenuUI.lobbyDataPrefab");
+    SetUpLobbyRow(*row, entry.name, entry.isReady, entry.playerID);
+    if (!entry.isReady) canPlay = false;
+  }
+}
+
+void MainMenuUI::SetLobbyMaster(bool master) {
+  isMaster = master;
+  SetPanel(startGameButton, master);
+  for (const auto& [name, row] : lobbyDataDict)
+    if (row) SetUpLobbyRow(*row, row->playerName, row->isReady, row->playerID);
+}
 
 void MainMenuUI::HostPanel() {
   CloseAllPanel();
   SetPanel(multiplayerPanel, true);
   SetPanel(hostPanel, true);
+  ClearTypedPassword();
 }
 
 void MainMenuUI::PrivateJoinPanel() {
   CloseAllPanel();
   SetPanel(multiplayerPanel, true);
   SetPanel(privateJoinPanel, true);
+  ClearTypedPassword();
+}
+
+// A password typed for one room must not lock or unlock the next one by accident.
+void MainMenuUI::ClearTypedPassword() {
+  for (const auto* field : {&hostPasswordField, &privateJoinPassword})
+    if (*field) (*field)->SetTextWithoutNotify("");
+  RoomPassword("");
 }
 
 void MainMenuUI::RoomName(const std::string& sesName) {
@@ -166,6 +296,7 @@ void MainMenuUI::OpenLobby(engine::Ref<MenuLobby> lobby, bool master, int selfID
   playerId = selfID;
   maxPlayersInRoom = maxPlayers;
   SetPanel(startGameButton, master);
+  if (auto& chat = ChatUI::instance.Get()) chat->ClearHistory();
 }
 
 void MainMenuUI::SetDataToGameData(const SessionParams& para) {

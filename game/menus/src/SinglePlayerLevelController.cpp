@@ -28,7 +28,11 @@ void SinglePlayerLevelController::Start() {
   };
   for (const auto& [button, handler] : bindings)
     if (*button) (*button)->onClick.Add(ui::Bind(self, handler));
-  Need(mapsUIControllers.at(0), "SinglePlayerLevelController.mapsUIControllers[0]").OnSelectThisMap();
+  // An empty map list is reported where it is read; the panel still works without a card.
+  if (mapsUIControllers.empty())
+    engine::Debug::LogError("SinglePlayerLevelController: no map to select (mapsUIControllers is empty)");
+  else
+    Need(mapsUIControllers.front(), "SinglePlayerLevelController.mapsUIControllers[0]").OnSelectThisMap();
   UpdateUI();
 }
 

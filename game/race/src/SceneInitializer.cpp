@@ -63,10 +63,21 @@ void SceneInitializer::SinglePlayerModeSetUp() {
 engine::Routine SceneInitializer::MultiplayerModeSetUp() {
   if (!OnlineRace::IsMasterPeer()) {
     Show(multiplayerPanel, true);
-    co_return;
+    // A master that leaves before its spawner exists leaves the spawn to the new master; the
+    // frames of grace let a spawner that was on its way arrive first.
+    for (int masterFrames = 0; masterFrames <= kSpawnerGraceFrames; co_await engine::NextFrame()) {
+      if (!OnlineRace::SessionRunning() || OnlineRace::RaceManager()) co_return;
+      masterFrames = OnlineRace::IsMasterPeer() ? masterFrames + 1 : 0;
+    }
+    engine::Debug::Log("Spawning the multiplayer spawner for the master that left");
   }
   const auto spawn = OnlineRace::SpawnAsync(multiplayerSpawner);
   while (spawn && !spawn->IsDone()) co_await engine::NextFrame();
+  if (!spawn || !spawn->IsSpawned()) {
+    engine::Debug::LogError("The multiplayer spawner could not be spawned");
+    if (RaceUI::instance) RaceUI::instance->ShowDisconnectionIssue();
+    co_return;
+  }
   Show(multiplayerPanel, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
+#include "race/WaypointProgress.h"
 #include "race/RaceManagement.h"
 #include "race/SceneInitializer.h"
 #include "vehicle/AIDriver.h"
@@ -48,29 +49,12 @@ void Vehicle::Update() {
 }
 
 CarWaypointData Vehicle::DeterminePositionAndDistance() {
-  float d = 0;
-  const int n = waypointsContainer ? waypointsContainer->Count() : 0;
-  if (n > 0 && currentWaypointIndex >= 0 && currentWaypointIndex < n) {
-    const vehicle::Waypoint& w = waypointsContainer->At(currentWaypointIndex);
-    d = engine::Vec3::Distance(transform().position(), w.position());
-    if (d > 0 && d < w.radius) {
-      ++currentWaypointIndex;
-      ++totalWaypointPassed;
-      if (currentWaypointIndex == n) currentWaypointIndex = 0;
-    }
-  }
-  return {lap, currentWaypointIndex, totalWaypointPassed, d, myCar};
+  return StepWaypoints(transform().position(), waypointsContainer.get(), currentWaypointIndex, totalWaypointPassed, lap,
+                       myCar);
 }
 
 void Vehicle::StartTime() {
-  if (currentWaypointIndex != 0) return;
-  if (lap == totalLapCount) {
-    engine::Debug::Log(engine::Format("Lap = {0}. TLap = {1}", lap, totalLapCount));
-    FinishLap();
-    return;
-  }
-  racing = true;
-  BeginLap();
+  StartLapAtLine(*this, [this] { BeginLap(); });
 }
 
 void Vehicle::BeginLap() {

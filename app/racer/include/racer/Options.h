@@ -10,6 +10,19 @@
 
 namespace racer {
 
+// An online round: host or join a named session on a racer-cloud service.
+struct OnlineOptions {
+  enum class Role { Host, Join };
+  Role role = Role::Host;
+  std::string cloudHost;
+  std::uint16_t cloudPort = 0;
+  std::string session;
+  std::string password;
+  int players = 2;  // the host starts once this many are in the lobby
+  std::string region;  // empty: the first region listed
+  std::string name;    // empty: the stored name
+};
+
 // Command-line choices of one run; unset race choices keep what the set-up panel offers.
 struct RoundOptions {
   bool headless = false;
@@ -20,6 +33,7 @@ struct RoundOptions {
   std::optional<int> start;  // 1-based grid slot; the set-up panel keeps it within the opponents
   std::optional<game::Difficulty> difficulty;
   std::uint32_t seed = 1;
+  std::optional<OnlineOptions> online;
 };
 
 struct ParsedOptions {

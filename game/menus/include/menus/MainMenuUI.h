@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Template.h"
 #include "engine/World.h"
 #include "menus/MenuSessions.h"
 #include "menus/SessionParams.h"
@@ -19,6 +21,8 @@
 namespace game {
 
 class TrackAndSceneManager;
+class SessionButton;
+class LobbyData;
 
 // The main-menu scene's controller: owns the screens and switches between them, and
 // forwards the online controls to the session manager and the lobby object.
@@ -49,10 +53,17 @@ class MainMenuUI : public engine::Component {
   engine::Ref<engine::GameObject> sessionListContentHolder;
   engine::Ref<engine::GameObject> lobbyDataContentHolder;
 
+  engine::TemplateRef regionPrefab;     // carries a RegionButton on the root or a child
+  engine::TemplateRef sessionPrefab;    // carries a SessionButton
+  engine::TemplateRef lobbyDataPrefab;  // carries a LobbyData
+
   engine::Ref<ui::Text> regionName;
   engine::Ref<ui::Text> regionPing;
   engine::Ref<ui::Text> activePlayers;
   engine::Ref<ui::InputField> privateJoinName;
+  // The password inputs of the host and private-join panels; emptied when either opens.
+  engine::Ref<ui::InputField> hostPasswordField;
+  engine::Ref<ui::InputField> privateJoinPassword;
 
   engine::Ref<ui::Text> activePlayersInLobby;
   engine::Ref<engine::GameObject> startGameButton;
@@ -69,8 +80,14 @@ class MainMenuUI : public engine::Component {
   std::shared_ptr<GameData> gameData;
   engine::Ref<TrackAndSceneManager> trackAndScene;
 
+  std::vector<engine::Ref<SessionButton>> sessionButtons;
+  std::map<std::string, engine::Ref<LobbyData>> lobbyDataDict;
+
   engine::Ref<MenuLobby> lm;
   bool canPlay = false;
+
+  // Name of the session-list refresh routine; one runs at a time.
+  static constexpr const char* kRefreshRoutine = "UpdateActivePlayerAndPing";
 
   void CloseAllPanel();
   void SetSingleplayer();
@@ -113,6 +130,9 @@ class MainMenuUI : public engine::Component {
 
  private:
   static void SetPanel(const engine::Ref<engine::GameObject>& panel, bool on);
+  static bool IsOn(const engine::Ref<engine::GameObject>& panel);
+  void ClearTypedPassword();
+  void SetUpLobbyRow(LobbyData& row, const std::string& name, bool ready, int id) const;
 };
 
 }  // namespace game

@@ -35,6 +35,8 @@ struct Vector2Int {
 class SceneInitializer : public net::NetworkBehaviour {
  public:
   static inline engine::WorldStatic<engine::Ref<SceneInitializer>> Instance;
+  // Frames a peer that became master waits for a spawner on its way before spawning one.
+  static constexpr int kSpawnerGraceFrames = 5;
 
   std::shared_ptr<GameData> gameData;
   engine::TemplateRef singleplayerSpawner;

@@ -1,0 +1,227 @@
+#include "multiplayer/MultiplayerSetup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Transform.h"
+#include "garage/VehicleCustomization.h"
+#include "multiplayer/MultiVehicle.h"
+#include "multiplayer/MultiplayerRaceManagement.h"
+#include "multiplayer/RaceGrid.h"
+#include "multiplayer/VehicleNetwork.h"
+#include "net/NetworkObject.h"
+#include "race/OnlineRace.h"
+#include "race/RaceUI.h"
+
+namespace game {
+
+std::string Str(RaceState v) {
+  switch (v) {
+    case RaceState::Waiting: return "Waiting";
+    case RaceState::Start: return "Start";
+    case RaceState::Playing: return "Playing";
+    case RaceState::End: return "End";
+  }
+  return std::to_string(static_cast<int>(v));
+}
+
+namespace {
+void SetKinematic(const engine::Ref<vehicle::CarController>& car, bool on) {
+  if (!car) return;
+  if (auto rb = car->GetComponent<engine::Rigidbody>()) rb->SetKinematic(on);
+}
+
+void ShowNetworkIssue(const std::string& why) {
+  engine::Debug::LogError(why);
+  if (const auto hud = RaceUI::instance.Get()) hud->ShowDisconnectionIssue();
+}
+}  // namespace
+
+engine::Ref<MultiplayerRaceManagement> MultiplayerSetup::Management() const {
+  return GetComponent<MultiplayerRaceManagement>();
+}
+
+engine::Ref<RaceGrid> MultiplayerSetup::Grid() const { return GetComponent<RaceGrid>(); }
+
+void MultiplayerSetup::Spawned() {
+  Instance.Set(engine::RefTo(*this));
+  runnerInstance = OnlineRace::sessionRunner.Get();
+  initializer = SceneInitializer::Instance.Get();
+  if (!initializer) {
+    ShowNetworkIssue("The multiplayer spawner found no race scene to set up");
+    return;
+  }
+  engine::Debug::Log(initializer->gameObject().name());
+  if (initializer->gameData) {
+    includeAI = initializer->gameData->includeAI;
+    maximumCars = initializer->gameData->playerCount;
+  }
+  startPositions = initializer->startPos;
+
+  const net::PlayerRef me = Runner()->LocalPlayer();
+  const auto grid = Grid();
+  if (grid && HasStateAuthority() && grid->Count() == 0) grid->Fill(Runner()->ActivePlayers());
+  if (!grid || !grid->Lists(me)) engine::Debug::LogWarning("This player is not on the start grid");
+  myIndex = grid ? grid->SlotOf(me) : 0;
+  if (HasStateAuthority())
+    connectedPlayers = 1;
+  else
+    RPC_PlayerJoined();
+  SpawnLocalPlayer(myIndex);
+}
+
+void MultiplayerSetup::SpawnLocalPlayer(int index) {
+  if (index < 0 || index >= static_cast<int>(startPositions.size()) || !startPositions[static_cast<size_t>(index)]) {
+    ShowNetworkIssue(engine::Format("No start slot {0} for the local car", index));
+    return;
+  }
+  if (!initializer->selectedVehicle || !initializer->selectedVehicle->MultiplayerPrefab) {
+    ShowNetworkIssue("No selected car to spawn for the online race");
+    return;
+  }
+  const VehiclePairData selected = *initializer->selectedVehicle;
+  const engine::Transform& slot = startPositions[static_cast<size_t>(index)]->transform();
+  // Marked before the spawn handlers run, so the race manager knows its local car at once.
+  const auto mark = [colour = selected.colorIndex](net::NetworkRunner&, net::NetworkObject& obj) {
+    if (auto progress = obj.GetComponent<MultiVehicle>()) progress->myCar = true;
+    if (auto network = obj.GetComponent<VehicleNetwork>()) network->tempIndex = colour;
+  };
+  const auto spawned = Runner()->Spawn(selected.MultiplayerPrefab, slot.position(), slot.rotation(),
+                                       Runner()->LocalPlayer(), mark);
+  if (!spawned) {
+    ShowNetworkIssue("The local car could not be spawned");
+    return;
+  }
+  Runner()->SetPlayerObject(Runner()->LocalPlayer(), spawned.get());
+  myCar = spawned->GetComponent<vehicle::CarController>();
+  SetKinematic(myCar, true);
+  if (!myCar) return;
+  initializer->SetPlayerCar(*myCar);
+  initializer->SetupUiController(*myCar);
+}
+
+void MultiplayerSetup::PlayerJoined() {
+  const int count = PlayersWithCars();
+  if (connectedPlayers.Get() != count) connectedPlayers = count;
+  engine::Debug::Log(engine::Format("Connected = {0}. Max = {1}", count, maximumCars));
+}
+
+int MultiplayerSetup::PlayersWithCars() const {
+  const auto manager = Management();
+  if (!manager) return 0;
+  int n = 0;
+  for (const net::PlayerRef p : Runner()->ActivePlayers())
+    if (manager->CarOf(p.PlayerId())) ++n;
+  return n;
+}
+
+void MultiplayerSetup::FixedUpdateNetwork() {
+  switch (state.Get()) {
+    case RaceState::Waiting: WaitForCars(); break;
+    case RaceState::Start: CountdownTick(); break;
+    default: break;
+  }
+}
+
+// Checked on every tick by whoever holds the spawner, so a master change cannot lose the
+// start, and a player who left before spawning a car does not hold it up.
+void MultiplayerSetup::WaitForCars() {
+  const int present = static_cast<int>(Runner()->ActivePlayers().size());
+  const int ready = PlayersWithCars();
+  if (connectedPlayers.Get() != ready) connectedPlayers = ready;
+  if (ready == 0 || ready != present) return;
+  state = RaceState::Start;
+  if (includeAI) SpawnAI();
+  BeginCountdown();
+}
+
+void MultiplayerSetup::BeginCountdown() {
+  raceBeginTimer = net::TickTimer::CreateFromSeconds(*Runner(), kCountdownSeconds);
+  RPC_StartRace();
+}
+
+void MultiplayerSetup::CountdownTick() {
+  const net::TickTimer timer = raceBeginTimer;
+  // A new master may find the countdown never started or already cleared in its copy.
+  if (!timer.IsRunning() && !raceStarting) return BeginCountdown();
+  if (timer.IsRunning() && !timer.Expired(*Runner())) return;
+  raceBeginTimer = net::TickTimer::None();
+  if (initializer) initializer->UpdateTimer(-1);
+  state = RaceState::Playing;
+}
+
+void MultiplayerSetup::Render() { Countdown(); }
+
+void MultiplayerSetup::Countdown() {
+  if (!raceStarting || state.Get() != RaceState::Start || !initializer) return;
+  const net::TickTimer timer = raceBeginTimer;
+  if (timer.IsRunning() && timer.Expired(*Runner())) {
+    raceBeginTimer = net::TickTimer::None();  // on other peers only this peer's copy
+    initializer->UpdateTimer(-1);
+    return;
+  }
+  if (const auto left = timer.RemainingTime(*Runner()))
+    initializer->UpdateTimer(static_cast<int>(std::trunc(*left)));
+}
+
+void MultiplayerSetup::SpawnAI() {
+  const auto grid = Grid();
+  const int first = grid ? grid->Count() : connectedPlayers.Get();
+  const int last = std::min(maximumCars, static_cast<int>(startPositions.size()));
+  if (maximumCars > static_cast<int>(startPositions.size()))
+    engine::Debug::LogWarning(engine::Format("Only {0} start slots for {1} cars", startPositions.size(), maximumCars));
+  for (int index = first; index < last; ++index) {
+    const engine::TemplateRef carTemplate = initializer ? initializer->GetARandomMpAiCar() : nullptr;
+    const auto& slot = startPositions[static_cast<size_t>(index)];
+    if (!carTemplate || !slot) {
+      engine::Debug::LogError(engine::Format("No AI car for start slot {0}", index));
+      continue;
+    }
+    // Marked before the spawn handlers run, so every peer sets it up as an AI car.
+    const auto mark = [](net::NetworkRunner&, net::NetworkObject& obj) {
+      if (auto network = obj.GetComponent<VehicleNetwork>()) {
+        network->isAI = net::NetworkBool(true);
+        if (auto paint = obj.GetComponent<VehicleCustomization>()) network->tempIndex = paint->ApplyRandomColorToAICar();
+      }
+      if (auto progress = obj.GetComponent<MultiVehicle>()) progress->myCar = false;
+      if (auto rb = obj.GetComponent<engine::Rigidbody>()) rb->SetKinematic(true);
+    };
+    const auto spawned = Runner()->Spawn(carTemplate, slot->transform().position(), slot->transform().rotation(),
+                                         Runner()->LocalPlayer(), mark);
+    if (!spawned) {
+      engine::Debug::LogError(engine::Format("The AI car of start slot {0} could not be spawned", index));
+      continue;
+    }
+    if (auto controller = spawned->GetComponent<vehicle::CarController>()) aiCars.push_back(controller);
+  }
+}
+
+void MultiplayerSetup::ReleaseCars() {
+  SetKinematic(myCar, false);
+  for (const auto& car : aiCars) SetKinematic(car, false);
+  for (const auto& car : engine::FindObjectsOfType<vehicle::CarController>()) SetKinematic(car, false);
+}
+
+void MultiplayerSetup::OnStateChange() {
+  switch (state.Get()) {
+    case RaceState::Start:
+      if (initializer && initializer->multiplayerPanel) initializer->multiplayerPanel->SetActive(false);
+      break;
+    case RaceState::Playing:
+      ReleaseCars();
+      // A peer whose countdown never ran (a start broadcast lost with a leaving master)
+      // still starts the race.
+      if (initializer && !initializer->begun()) initializer->UpdateTimer(-1);
+      if (initializer && initializer->multiplayerPanel) initializer->multiplayerPanel->SetActive(false);
+      break;
+    default: break;
+  }
+}
+
+void MultiplayerSetup::UpdatePlayerCount() {
+  if (initializer) initializer->UpdatePlayerCount(connectedPlayers);
+}
+
+}  // namespace game
