@@ -190,9 +190,7 @@ void RunnerCore::ResetSession() {
   releasePending_ = false;
   engineLoad_.reset();
   netLoad_.reset();
-  held_.clear();
-  heldObjects_.clear();
-  holdAll_ = false;
+  held_.Clear();
   pings_.clear();
   rtt_ = 0;
 }
@@ -256,14 +254,11 @@ void RunnerCore::FrameStart() {
 void RunnerCore::ReleaseHeld() {
   releasePending_ = false;
   loading_ = false;
-  auto held = std::move(held_);
-  held_.clear();
-  heldObjects_.clear();
-  holdAll_ = false;
+  const auto held = held_.Release();
   for (size_t i = 0; i < held.size(); ++i) {
     if (phase_ != Phase::Running) return;
     if (loading_) {  // another load began: the rest waits again, in order
-      for (size_t k = i; k < held.size(); ++k) Hold(held[k]);
+      for (size_t k = i; k < held.size(); ++k) held_.Hold(held[k]);
       return;
     }
     HandleSession(held[i]);
@@ -368,39 +363,8 @@ void RunnerCore::Handle(std::span<const std::byte> m) {
     default: break;
   }
   if (!HoldsBack(*type) || phase_ != Phase::Running) return Dropped();
-  if (loading_ && MustWait(m)) return Hold(m);
+  if (loading_ && held_.MustWait(m)) return held_.Hold(m);
   HandleSession(m);
-}
-
-// While this peer loads a scene, objects spawned meanwhile wait for the load, and so does
-// everything about them and everything after a waiting message that depends on order.
-bool RunnerCore::MustWait(std::span<const std::byte> m) const {
-  if (holdAll_) return true;
-  switch (*proto::TypeOf(m)) {
-    case proto::Msg::SpawnRelay: return true;
-    case proto::Msg::StateRelay:
-    case proto::Msg::DespawnRelay:
-    case proto::Msg::AuthorityChanged:
-    case proto::Msg::CallRelay: {
-      const auto id = proto::ObjectOf(m);
-      return id && heldObjects_.count(*id) > 0;
-    }
-    default: return !held_.empty();
-  }
-}
-
-void RunnerCore::Hold(std::span<const std::byte> m) {
-  switch (*proto::TypeOf(m)) {
-    case proto::Msg::SpawnRelay:
-      if (const auto id = proto::ObjectOf(m)) heldObjects_.insert(*id);
-      break;
-    case proto::Msg::StateRelay:
-    case proto::Msg::DespawnRelay:
-    case proto::Msg::AuthorityChanged:
-    case proto::Msg::CallRelay: break;
-    default: holdAll_ = true;  // membership and scene changes keep everything after them in order
-  }
-  held_.emplace_back(m.begin(), m.end());
 }
 
 void RunnerCore::OnStartResult(const proto::StartResult& m) {

@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/Scene.h"
+#include "net/LoadHold.h"
 #include "net/NetworkRunner.h"
 #include "net/Protocol.h"
 #include "net/Transport.h"
@@ -91,8 +91,6 @@ class RunnerCore {
   void Handle(std::span<const std::byte> m);
   void HandleSession(std::span<const std::byte> m);
   bool HoldsBack(proto::Msg type) const;
-  bool MustWait(std::span<const std::byte> m) const;
-  void Hold(std::span<const std::byte> m);
   void Connect(const AppSettings& settings);
   void SendRaw(const Bytes& m);
   template <class M>
@@ -156,9 +154,7 @@ class RunnerCore {
   std::shared_ptr<SceneLoadOperation> netLoad_;
   bool loading_ = false;         // held messages wait until the load and its Start pass are over
   bool releasePending_ = false;  // the load is done; release in the next tick pass
-  std::vector<Bytes> held_;
-  std::set<NetworkId> heldObjects_;
-  bool holdAll_ = false;
+  LoadHold held_;
 
   std::optional<Task<ShutdownReason>> shutdownTask_;
   ShutdownReason shutdownReason_ = ShutdownReason::Ok;
