@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "net/MessageRules.h"
 
 // The runner's networked objects: spawning, state, calls, authority, despawning, scenes.
 namespace net {
@@ -219,11 +220,6 @@ void RunnerCore::OnState(const proto::StateRelay& m) {
   if (!e) return;  // despawned here already
   NetworkObject& o = *e->obj;
   if (o.HasStateAuthority()) return;
-  std::vector<std::uint32_t> next = o.authWords_;
-  for (const auto& run : m.runs) {
-    if (static_cast<std::uint64_t>(run.offset) + run.words.size() > next.size()) return Dropped();
-    std::copy(run.words.begin(), run.words.end(), next.begin() + run.offset);
-  }
   std::vector<StateCheck> checks;
   for (NetworkBehaviour* b : o.behaviours_)
     for (PropertyBase* p : b->properties_) {
@@ -231,7 +227,9 @@ void RunnerCore::OnState(const proto::StateRelay& m) {
       p->AppendChecks(pc);
       for (auto& c : pc) c.offset += b->base_, checks.push_back(std::move(c));
     }
-  if (!ValidateState(next, checks)) return Dropped();
+  rules::SortByOffset(checks);
+  std::vector<std::uint32_t> next = o.authWords_;
+  if (!rules::ApplyRuns(next, m.runs, checks)) return Dropped();
   ApplyAuthoritative(*e, next);
 }
 
@@ -240,11 +238,11 @@ void RunnerCore::OnCall(const proto::CallRelay& m) {
   if (!obj) return;
   if (m.header.behaviour >= obj->behaviours_.size()) return Dropped();
   NetworkBehaviour* b = obj->behaviours_[m.header.behaviour];
-  if (m.header.key == 0 || m.header.key > b->rpcs_.size()) return Dropped();
-  RpcBase* rpc = b->rpcs_[m.header.key - 1u];
-  const auto checks = rpc->ArgumentChecks();
-  if (m.payload.size() != rpc->PayloadWords() || !ValidateState(m.payload, checks) ||
-      !CallerWordsMatch(m.payload, checks, m.source))
+  RpcBase* const* found = rules::CallOfKey(b->rpcs_, m.header.key);
+  if (!found) return Dropped();
+  RpcBase* rpc = *found;
+  if (rules::CheckCallArguments(m.payload, rpc->PayloadWords(), rpc->ArgumentChecks(), m.source) !=
+      rules::CallArguments::Valid)
     return Dropped();
   if (rpc->targets() == RpcTargets::StateAuthority && !obj->HasStateAuthority()) return;
   const PlayerRef previous = rpc->SwapSource(PlayerRef(m.source));

@@ -10,6 +10,7 @@
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "net/Errors.h"
+#include "net/MessageRules.h"
 
 namespace net {
 
@@ -94,27 +95,18 @@ Task<StartGameResult> RunnerCore::JoinLobby(const std::string& lobbyId, std::opt
   if (phase_ == Phase::Starting || phase_ == Phase::Running || phase_ == Phase::ShuttingDown || lobbyTask_)
     return Task<StartGameResult>::FromResult(Result(ShutdownReason::AlreadyRunning));
   const AppSettings s = settings ? *settings : AppSettings::Global();
-  if (lobbyId.size() > limits::kMaxNameBytes)
-    return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
+  const proto::JoinLobby m{proto::kVersion, s.appVersion, s.fixedRegion, lobbyId};
+  if (!rules::ValidJoinArguments(m)) return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   if (phase_ == Phase::Idle) phase_ = Phase::Connecting;
   Connect(s);
   lobbyTask_.emplace();
-  SendMsg(proto::JoinLobby{proto::kVersion, s.appVersion, s.fixedRegion, lobbyId});
+  SendMsg(m);
   return *lobbyTask_;
 }
 
 Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   if (phase_ == Phase::Starting || phase_ == Phase::Running || phase_ == Phase::ShuttingDown)
     return Task<StartGameResult>::FromResult(Result(ShutdownReason::AlreadyRunning));
-  bool valid = args.sessionProperties.size() <= limits::kMaxProperties &&
-               (!args.sessionName || args.sessionName->size() <= limits::kMaxNameBytes) &&
-               (!args.customLobbyName || args.customLobbyName->size() <= limits::kMaxNameBytes) &&
-               (!args.playerCount || (*args.playerCount >= 1 && *args.playerCount <= limits::kMaxPlayers)) &&
-               (!args.credential || args.credential->size() <= limits::kMaxCredentialBytes);
-  for (const auto& [key, value] : args.sessionProperties)
-    valid = valid && !key.empty() && key.size() <= limits::kMaxPropertyKeyBytes &&
-            (!value.IsString() || std::get<std::string>(value.PropertyValue()).size() <= limits::kMaxPropertyTextBytes);
-  if (!valid) return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   AppSettings s = args.customAppSettings ? *args.customAppSettings
                   : phase_ == Phase::InLobby ? settings_
                                              : AppSettings::Global();
@@ -130,6 +122,9 @@ Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   m.visible = args.isVisible ? (*args.isVisible ? 1 : 0) : 2;
   m.credential = args.credential;
   m.matchMode = static_cast<std::uint8_t>(args.matchMode);
+  // No player count on the wire means the service's default; asked for, it is at least one.
+  if ((args.playerCount && *args.playerCount < 1) || !rules::ValidStartArguments(m))
+    return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   phaseBeforeStart_ = phase_;
   if (phase_ == Phase::Idle) Connect(s);
   phase_ = Phase::Starting;
