@@ -499,15 +499,11 @@ void RelayService::HandleSpawn(ConnectionId c, Peer& p, proto::Spawn& m) {
       bytes += sizeof(proto::RpcLayout) + CheckBytes(r.checks);
     }
     o.base.push_back(static_cast<std::uint32_t>(total));
-    for (StateCheck sc : b.checks) {
-      sc.offset += static_cast<std::uint32_t>(total);
-      o.checks.push_back(std::move(sc));
-    }
     total += b.words;
     if (total > limits::kMaxObjectWords) return Malformed();
   }
   if (checks > config_.budget.checksPerObject) return Malformed();
-  rules::SortByOffset(o.checks);  // the relayed layout keeps the sender's order
+  o.checks = rules::ObjectChecks(m.behaviours);  // sorted; the relayed layout keeps the sender's order
   if (m.words.size() != total || !ValidateState(m.words, o.checks)) return Malformed();
   bytes += total * sizeof(std::uint32_t) + o.base.size() * sizeof(std::uint32_t);
   o.stateAuthority = p.player;

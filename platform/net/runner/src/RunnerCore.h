@@ -67,6 +67,7 @@ class RunnerCore {
     std::vector<engine::Ref<NetworkBehaviour>> behaviours;
     std::vector<int> propertyOf;  // word -> index into props (-1: none)
     std::vector<PropertyBase*> props;
+    std::vector<StateCheck> checks;  // of the whole object, by offset: what received state must keep
     bool spawnPending = false;  // the spawn goes out at the next flush, with the state then
   };
   struct PendingSpawn {
@@ -115,6 +116,7 @@ class RunnerCore {
   bool Prepare(NetworkObject& obj, NetworkId id, const std::string& templateName, PlayerRef stateAuthority,
                PlayerRef inputAuthority, Entry& entry);
   proto::Spawn Describe(const NetworkObject& obj) const;
+  static std::vector<proto::BehaviourLayout> Layouts(const NetworkObject& obj);
   void Register(Entry entry);
   void RunSpawned(NetworkObject& obj);
   void LocalDespawn(NetworkObject& obj, bool hasState);

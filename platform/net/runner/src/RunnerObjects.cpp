@@ -56,6 +56,7 @@ bool RunnerCore::Prepare(NetworkObject& obj, NetworkId id, const std::string& te
       entry.props.push_back(p);
       for (std::uint32_t w = 0; w < p->words(); ++w) entry.propertyOf[b->base_ + p->offset() + w] = index;
     }
+  entry.checks = rules::ObjectChecks(Layouts(obj));
   return true;
 }
 
@@ -72,6 +73,13 @@ proto::Spawn RunnerCore::Describe(const NetworkObject& obj) const {
   s.flags = static_cast<std::uint8_t>((obj.isMasterObject ? proto::kMasterObject : 0) |
                                       (obj.destroyWhenStateAuthorityLeaves ? proto::kDestroyWhenAuthorityLeaves : 0) |
                                       (obj.allowStateAuthorityOverride ? proto::kAllowAuthorityOverride : 0));
+  s.behaviours = Layouts(obj);
+  s.words = obj.words_;
+  return s;
+}
+
+std::vector<proto::BehaviourLayout> RunnerCore::Layouts(const NetworkObject& obj) {
+  std::vector<proto::BehaviourLayout> layouts;
   for (const NetworkBehaviour* b : obj.behaviours_) {
     proto::BehaviourLayout l;
     l.words = b->StateWordCount();
@@ -79,10 +87,9 @@ proto::Spawn RunnerCore::Describe(const NetworkObject& obj) const {
     for (const RpcBase* r : b->rpcs_)
       l.rpcs.push_back({static_cast<std::uint8_t>(r->sources()), static_cast<std::uint8_t>(r->targets()),
                         r->PayloadWords(), r->ArgumentChecks()});
-    s.behaviours.push_back(std::move(l));
+    layouts.push_back(std::move(l));
   }
-  s.words = obj.words_;
-  return s;
+  return layouts;
 }
 
 void RunnerCore::Register(Entry entry) {
@@ -169,16 +176,8 @@ void RunnerCore::OnSpawnRelay(proto::SpawnRelay& m) {
   const bool ok = obj && Prepare(*obj, s.id, s.templateName, PlayerRef(m.stateAuthority), PlayerRef(s.inputAuthority), entry);
   if (ok) {
     // The received layout must be the one this peer's template gives.
-    proto::Spawn mine = Describe(*obj);
-    mine.words = s.words;
-    if (mine.behaviours == s.behaviours && s.words.size() == obj->words_.size()) {
-      std::vector<StateCheck> checks;
-      for (size_t i = 0; i < mine.behaviours.size(); ++i)
-        for (StateCheck c : mine.behaviours[i].checks) {
-          c.offset += obj->behaviours_[i]->base_;
-          checks.push_back(std::move(c));
-        }
-      if (ValidateState(s.words, checks)) {
+    if (Layouts(*obj) == s.behaviours && s.words.size() == obj->words_.size()) {
+      if (ValidateState(s.words, entry.checks)) {
         obj->isMasterObject = (s.flags & proto::kMasterObject) != 0;
         obj->destroyWhenStateAuthorityLeaves = (s.flags & proto::kDestroyWhenAuthorityLeaves) != 0;
         obj->allowStateAuthorityOverride = (s.flags & proto::kAllowAuthorityOverride) != 0;
@@ -220,16 +219,8 @@ void RunnerCore::OnState(const proto::StateRelay& m) {
   if (!e) return;  // despawned here already
   NetworkObject& o = *e->obj;
   if (o.HasStateAuthority()) return;
-  std::vector<StateCheck> checks;
-  for (NetworkBehaviour* b : o.behaviours_)
-    for (PropertyBase* p : b->properties_) {
-      std::vector<StateCheck> pc;
-      p->AppendChecks(pc);
-      for (auto& c : pc) c.offset += b->base_, checks.push_back(std::move(c));
-    }
-  rules::SortByOffset(checks);
   std::vector<std::uint32_t> next = o.authWords_;
-  if (!rules::ApplyRuns(next, m.runs, checks)) return Dropped();
+  if (!rules::ApplyRuns(next, m.runs, e->checks)) return Dropped();
   ApplyAuthoritative(*e, next);
 }
 

@@ -49,6 +49,20 @@ bool Disjoint(std::vector<StateCheck> checks) {
                      [](const StateCheck& c) { return Disjoint(c.keyChecks) && Disjoint(c.valueChecks); });
 }
 
+std::vector<StateCheck> ObjectChecks(std::span<const proto::BehaviourLayout> behaviours) {
+  std::vector<StateCheck> checks;
+  std::uint64_t base = 0;
+  for (const auto& b : behaviours) {
+    for (StateCheck c : b.checks) {
+      c.offset += static_cast<std::uint32_t>(base);
+      checks.push_back(std::move(c));
+    }
+    base += b.words;
+  }
+  SortByOffset(checks);
+  return checks;
+}
+
 bool ApplyRuns(std::vector<std::uint32_t>& words, std::span<const proto::WordRun> runs,
                std::span<const StateCheck> checks) {
   size_t changed = 0;

@@ -16,6 +16,8 @@ bool ValidStartArguments(const proto::StartSession& m);
 // A layout's checks in order of their first word, and whether two of them share a word.
 void SortByOffset(std::vector<StateCheck>& checks);
 bool Disjoint(std::vector<StateCheck> checks);
+// The checks of a whole object, its behaviours' words one after another, sorted by offset.
+std::vector<StateCheck> ObjectChecks(std::span<const proto::BehaviourLayout> behaviours);
 
 // Writes `runs` into `words` when every run lies inside them and every check a run touches
 // still holds; otherwise `words` stay as they were. `checks` are disjoint and sorted by
