@@ -1,7 +1,5 @@
 #include "net/Session.h"
 
-#include "engine/World.h"
-
 namespace net {
 
 const char* ToString(ShutdownReason r) {
@@ -76,11 +74,6 @@ bool SessionProperties::TryGetValue(std::string_view key, SessionProperty& out) 
     return true;
   }
   return false;
-}
-
-AppSettings& AppSettings::Global() {
-  static const engine::WorldStatic<AppSettings> global;
-  return global.Get();
 }
 
 std::string StartGameResult::ToString() const {

@@ -119,7 +119,7 @@ struct AppSettings {
   std::string server = "127.0.0.1";
   std::uint16_t port = 27015;
 
-  // The current world's global settings.
+  // The current world's global settings (kept by the runner library, which knows worlds).
   static AppSettings& Global();
 };
 

@@ -1,5 +1,7 @@
 #include "net/RelayService.h"
 
+#include "net/MessageRules.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -24,14 +26,8 @@ constexpr std::uint32_t kMaxPayloadWords = 4096;
 constexpr std::int32_t kMaxSceneIndex = 1024;
 constexpr std::ptrdiff_t kMaxHeldReplies = 32;  // per connection, waiting for a region's latency
 
-bool ValidProperties(const SessionProperties& props, size_t maxBytes) {
-  if (props.size() > limits::kMaxProperties) return false;
-  for (const auto& [key, value] : props) {
-    if (key.empty() || key.size() > limits::kMaxPropertyKeyBytes) return false;
-    if (value.IsString() && std::get<std::string>(value.PropertyValue()).size() > limits::kMaxPropertyTextBytes)
-      return false;
-  }
-  // Every list and start result carries them whole, and must still fit in one message.
+// Every list and start result carries the properties whole, and must still fit in one message.
+bool PropertiesFit(const SessionProperties& props, size_t maxBytes) {
   ByteWriter w;
   proto::Writer out(w);
   out(props);
@@ -48,29 +44,6 @@ size_t CheckBytes(std::span<const StateCheck> checks) {
   size_t n = checks.size() * sizeof(StateCheck);
   for (const StateCheck& c : checks) n += CheckBytes(c.keyChecks) + CheckBytes(c.valueChecks);
   return n;
-}
-
-std::uint64_t EndOf(const StateCheck& c) { return static_cast<std::uint64_t>(c.offset) + c.WordCount(); }
-
-void SortByOffset(std::vector<StateCheck>& checks) {
-  std::sort(checks.begin(), checks.end(), [](const StateCheck& a, const StateCheck& b) { return a.offset < b.offset; });
-}
-
-// False when two checks share a word, here or inside an element. Disjoint checks keep the
-// work of validating a change within the words it touches.
-bool Disjoint(std::vector<StateCheck> checks) {
-  SortByOffset(checks);
-  for (size_t i = 1; i < checks.size(); ++i)
-    if (EndOf(checks[i - 1]) > checks[i].offset) return false;
-  return std::all_of(checks.begin(), checks.end(),
-                     [](const StateCheck& c) { return Disjoint(c.keyChecks) && Disjoint(c.valueChecks); });
-}
-
-// The checks of `sorted` (disjoint, by offset) that share a word with [first, first + count).
-std::span<const StateCheck> Touched(std::span<const StateCheck> sorted, std::uint64_t first, std::uint64_t count) {
-  auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](const StateCheck& c) { return EndOf(c) <= first; });
-  auto hi = std::partition_point(lo, sorted.end(), [&](const StateCheck& c) { return c.offset < first + count; });
-  return {lo, hi};
 }
 
 }  // namespace
@@ -336,8 +309,7 @@ void RelayService::HandleJoinLobby(ConnectionId c, Peer& p, const proto::JoinLob
     Send(c, out);
   };
   if (m.version != proto::kVersion) return refuse(ShutdownReason::IncompatibleVersion);
-  if (m.lobby.size() > limits::kMaxNameBytes || m.appVersion.size() > limits::kMaxNameBytes)
-    return refuse(ShutdownReason::InvalidArguments);
+  if (!rules::ValidJoinArguments(m)) return refuse(ShutdownReason::InvalidArguments);
   if (p.session) return refuse(ShutdownReason::AlreadyRunning);
   const std::string region = m.region.empty() ? regions_.front().code : m.region;
   if (!FindRegion(region)) return refuse(ShutdownReason::InvalidRegion);
@@ -401,11 +373,7 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
   auto refuse = [&](ShutdownReason r) { Send(c, Refusal(r)); };
   if (m.version != proto::kVersion) return refuse(ShutdownReason::IncompatibleVersion);
   if (p.session) return refuse(ShutdownReason::AlreadyRunning);
-  if (m.appVersion.size() > limits::kMaxNameBytes || m.lobby.size() > limits::kMaxNameBytes ||
-      (m.name && (m.name->empty() || m.name->size() > limits::kMaxNameBytes)) || m.maxPlayers < 0 ||
-      m.maxPlayers > limits::kMaxPlayers || !ValidProperties(m.properties, config_.budget.propertyBytes) || m.open > 2 || m.visible > 2 ||
-      (m.credential && m.credential->size() > limits::kMaxCredentialBytes) ||
-      m.matchMode > static_cast<std::uint8_t>(MatchMode::CreateOnly))
+  if (!rules::ValidStartArguments(m) || !PropertiesFit(m.properties, config_.budget.propertyBytes))
     return refuse(ShutdownReason::InvalidArguments);
   const auto mode = static_cast<MatchMode>(m.matchMode);
   std::string regionCode = !m.region.empty() ? m.region : !p.region.empty() ? p.region : regions_.front().code;
@@ -519,27 +487,23 @@ void RelayService::HandleSpawn(ConnectionId c, Peer& p, proto::Spawn& m) {
   std::uint64_t total = 0;
   size_t checks = 0, bytes = sizeof(Object) + m.templateName.size();
   for (const auto& b : m.behaviours) {
-    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words) || !Disjoint(b.checks))
+    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words) || !rules::Disjoint(b.checks))
       return Malformed();
     checks += CheckCount(b.checks);
     bytes += sizeof(proto::BehaviourLayout) + 2 * CheckBytes(b.checks);  // its checks are kept twice
     for (const auto& r : b.rpcs) {
       if (r.sources > proto::kStateAuthoritySource || r.targets > proto::kStateAuthorityTarget ||
-          r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords) || !Disjoint(r.checks))
+          r.payloadWords > kMaxPayloadWords || !ValidateChecks(r.checks, r.payloadWords) || !rules::Disjoint(r.checks))
         return Malformed();
       checks += CheckCount(r.checks);
       bytes += sizeof(proto::RpcLayout) + CheckBytes(r.checks);
     }
     o.base.push_back(static_cast<std::uint32_t>(total));
-    for (StateCheck sc : b.checks) {
-      sc.offset += static_cast<std::uint32_t>(total);
-      o.checks.push_back(std::move(sc));
-    }
     total += b.words;
     if (total > limits::kMaxObjectWords) return Malformed();
   }
   if (checks > config_.budget.checksPerObject) return Malformed();
-  SortByOffset(o.checks);  // the relayed layout keeps the sender's order
+  o.checks = rules::ObjectChecks(m.behaviours);  // sorted; the relayed layout keeps the sender's order
   if (m.words.size() != total || !ValidateState(m.words, o.checks)) return Malformed();
   bytes += total * sizeof(std::uint32_t) + o.base.size() * sizeof(std::uint32_t);
   o.stateAuthority = p.player;
@@ -590,36 +554,7 @@ void RelayService::HandleState(Peer& p, proto::State& m) {
   auto it = s->objects.find(m.id);
   if (it == s->objects.end() || it->second.stateAuthority != p.player) return Refused();
   Object& o = it->second;
-  auto& words = o.spawn.words;
-  size_t changed = 0;
-  for (const auto& run : m.runs) {
-    if (static_cast<std::uint64_t>(run.offset) + run.words.size() > words.size()) return Malformed();
-    changed += run.words.size();
-  }
-  // Written in place and checked only where the runs touch, each touched check once; what
-  // they overwrote comes back if the result is not well formed.
-  std::vector<std::uint32_t> before;
-  before.reserve(changed);
-  std::vector<size_t> touched;
-  for (const auto& run : m.runs) {
-    before.insert(before.end(), words.begin() + run.offset, words.begin() + run.offset + run.words.size());
-    std::copy(run.words.begin(), run.words.end(), words.begin() + run.offset);
-    const auto hit = Touched(o.checks, run.offset, run.words.size());
-    for (size_t i = 0; i < hit.size(); ++i) touched.push_back(static_cast<size_t>(hit.data() - o.checks.data()) + i);
-  }
-  std::sort(touched.begin(), touched.end());
-  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-  const bool ok = std::all_of(touched.begin(), touched.end(),
-                              [&](size_t i) { return ValidateState(words, std::span(&o.checks[i], 1)); });
-  if (!ok) {
-    size_t end = before.size();
-    for (auto run = m.runs.rbegin(); run != m.runs.rend(); ++run) {
-      end -= run->words.size();
-      std::copy(before.begin() + static_cast<std::ptrdiff_t>(end),
-                before.begin() + static_cast<std::ptrdiff_t>(end + run->words.size()), words.begin() + run->offset);
-    }
-    return Malformed();
-  }
+  if (!rules::ApplyRuns(o.spawn.words, m.runs, o.checks)) return Malformed();
   Broadcast(*s, proto::Encode(proto::StateRelay{m.id, std::move(m.runs)}), p.player);
 }
 
@@ -630,12 +565,13 @@ void RelayService::HandleCall(Peer& p, proto::Call& m) {
   if (it == s->objects.end()) return Refused();  // may have been despawned in flight
   const Object& o = it->second;
   if (m.header.behaviour >= o.spawn.behaviours.size()) return Malformed();
-  const auto& rpcs = o.spawn.behaviours[m.header.behaviour].rpcs;
-  if (m.header.key == 0 || m.header.key > rpcs.size()) return Malformed();
-  const proto::RpcLayout& call = rpcs[m.header.key - 1u];
-  if (m.payload.size() != call.payloadWords || !ValidateState(m.payload, call.checks)) return Malformed();
+  const proto::RpcLayout* found = rules::CallOfKey(o.spawn.behaviours[m.header.behaviour].rpcs, m.header.key);
+  if (!found) return Malformed();
+  const proto::RpcLayout& call = *found;
+  const auto arguments = rules::CheckCallArguments(m.payload, call.payloadWords, call.checks, p.player);
+  if (arguments == rules::CallArguments::Malformed) return Malformed();
   if (call.sources == proto::kStateAuthoritySource && p.player != o.stateAuthority) return Refused();
-  if (!CallerWordsMatch(m.payload, call.checks, p.player)) return Refused();  // names another player
+  if (arguments == rules::CallArguments::NamesAnotherPlayer) return Refused();
   proto::CallRelay out{p.player, m.header, std::move(m.payload)};
   if (call.targets == proto::kStateAuthorityTarget) {
     auto member = s->members.find(o.stateAuthority);

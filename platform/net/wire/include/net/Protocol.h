@@ -241,6 +241,7 @@ struct SpawnRelay {
   static constexpr Msg kType = Msg::SpawnRelay;
   Spawn spawn;
   std::int32_t stateAuthority = 0;
+  std::uint32_t objectId() const { return spawn.id; }
   template <class S> void io(S& s) { spawn.io(s), s(stateAuthority); }
 };
 struct Despawn {
@@ -251,6 +252,7 @@ struct Despawn {
 struct DespawnRelay {
   static constexpr Msg kType = Msg::DespawnRelay;
   std::uint32_t id = 0;
+  std::uint32_t objectId() const { return id; }
   template <class S> void io(S& s) { s(id); }
 };
 // State changes travel every tick, so their header is small: the object id as its player
@@ -265,6 +267,7 @@ struct StateRelay {
   static constexpr Msg kType = Msg::StateRelay;
   std::uint32_t id = 0;
   std::vector<WordRun> runs;
+  std::uint32_t objectId() const { return id; }
   template <class S> void io(S& s) { s.CompactId(id), s.CompactRuns(runs); }
 };
 struct Call {
@@ -278,6 +281,7 @@ struct CallRelay {
   std::int32_t source = 0;
   RpcHeader header;
   std::vector<std::uint32_t> payload;
+  std::uint32_t objectId() const { return header.object; }
   template <class S> void io(S& s) { s(source), s(header), s.Rest(payload); }
 };
 struct RequestAuthority {
@@ -288,6 +292,7 @@ struct RequestAuthority {
 struct AuthorityChanged {
   static constexpr Msg kType = Msg::AuthorityChanged;
   AuthorityMove move;
+  std::uint32_t objectId() const { return move.object; }
   template <class S> void io(S& s) { move.io(s); }
 };
 struct LoadScene {
@@ -410,8 +415,6 @@ Bytes Encode(const M& m) {
 
 // The message type byte, or none for an empty message.
 std::optional<Msg> TypeOf(std::span<const std::byte> bytes);
-// The object a relayed object message is about (spawn, despawn, state, call, authority).
-std::optional<std::uint32_t> ObjectOf(std::span<const std::byte> bytes);
 
 // Decodes a whole message of type M; false when the type, a bound or the length is wrong.
 template <class M>
@@ -422,5 +425,9 @@ bool Decode(std::span<const std::byte> bytes, M& out) {
   out.io(s);
   return r.atEnd();
 }
+
+// The object a relayed object message is about (spawn, despawn, state, call, authority);
+// none for other messages and for one that does not decode.
+std::optional<std::uint32_t> ObjectOf(std::span<const std::byte> bytes);
 
 }  // namespace net::proto

@@ -10,6 +10,7 @@
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "net/Errors.h"
+#include "net/MessageRules.h"
 
 namespace net {
 
@@ -94,27 +95,18 @@ Task<StartGameResult> RunnerCore::JoinLobby(const std::string& lobbyId, std::opt
   if (phase_ == Phase::Starting || phase_ == Phase::Running || phase_ == Phase::ShuttingDown || lobbyTask_)
     return Task<StartGameResult>::FromResult(Result(ShutdownReason::AlreadyRunning));
   const AppSettings s = settings ? *settings : AppSettings::Global();
-  if (lobbyId.size() > limits::kMaxNameBytes)
-    return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
+  const proto::JoinLobby m{proto::kVersion, s.appVersion, s.fixedRegion, lobbyId};
+  if (!rules::ValidJoinArguments(m)) return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   if (phase_ == Phase::Idle) phase_ = Phase::Connecting;
   Connect(s);
   lobbyTask_.emplace();
-  SendMsg(proto::JoinLobby{proto::kVersion, s.appVersion, s.fixedRegion, lobbyId});
+  SendMsg(m);
   return *lobbyTask_;
 }
 
 Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   if (phase_ == Phase::Starting || phase_ == Phase::Running || phase_ == Phase::ShuttingDown)
     return Task<StartGameResult>::FromResult(Result(ShutdownReason::AlreadyRunning));
-  bool valid = args.sessionProperties.size() <= limits::kMaxProperties &&
-               (!args.sessionName || args.sessionName->size() <= limits::kMaxNameBytes) &&
-               (!args.customLobbyName || args.customLobbyName->size() <= limits::kMaxNameBytes) &&
-               (!args.playerCount || (*args.playerCount >= 1 && *args.playerCount <= limits::kMaxPlayers)) &&
-               (!args.credential || args.credential->size() <= limits::kMaxCredentialBytes);
-  for (const auto& [key, value] : args.sessionProperties)
-    valid = valid && !key.empty() && key.size() <= limits::kMaxPropertyKeyBytes &&
-            (!value.IsString() || std::get<std::string>(value.PropertyValue()).size() <= limits::kMaxPropertyTextBytes);
-  if (!valid) return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   AppSettings s = args.customAppSettings ? *args.customAppSettings
                   : phase_ == Phase::InLobby ? settings_
                                              : AppSettings::Global();
@@ -130,6 +122,9 @@ Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   m.visible = args.isVisible ? (*args.isVisible ? 1 : 0) : 2;
   m.credential = args.credential;
   m.matchMode = static_cast<std::uint8_t>(args.matchMode);
+  // No player count on the wire means the service's default; asked for, it is at least one.
+  if ((args.playerCount && *args.playerCount < 1) || !rules::ValidStartArguments(m))
+    return Task<StartGameResult>::FromResult(Result(ShutdownReason::InvalidArguments));
   phaseBeforeStart_ = phase_;
   if (phase_ == Phase::Idle) Connect(s);
   phase_ = Phase::Starting;
@@ -190,9 +185,7 @@ void RunnerCore::ResetSession() {
   releasePending_ = false;
   engineLoad_.reset();
   netLoad_.reset();
-  held_.clear();
-  heldObjects_.clear();
-  holdAll_ = false;
+  held_.Clear();
   pings_.clear();
   rtt_ = 0;
 }
@@ -256,14 +249,11 @@ void RunnerCore::FrameStart() {
 void RunnerCore::ReleaseHeld() {
   releasePending_ = false;
   loading_ = false;
-  auto held = std::move(held_);
-  held_.clear();
-  heldObjects_.clear();
-  holdAll_ = false;
+  const auto held = held_.Release();
   for (size_t i = 0; i < held.size(); ++i) {
     if (phase_ != Phase::Running) return;
     if (loading_) {  // another load began: the rest waits again, in order
-      for (size_t k = i; k < held.size(); ++k) Hold(held[k]);
+      for (size_t k = i; k < held.size(); ++k) held_.Hold(held[k]);
       return;
     }
     HandleSession(held[i]);
@@ -368,39 +358,8 @@ void RunnerCore::Handle(std::span<const std::byte> m) {
     default: break;
   }
   if (!HoldsBack(*type) || phase_ != Phase::Running) return Dropped();
-  if (loading_ && MustWait(m)) return Hold(m);
+  if (loading_ && held_.MustWait(m)) return held_.Hold(m);
   HandleSession(m);
-}
-
-// While this peer loads a scene, objects spawned meanwhile wait for the load, and so does
-// everything about them and everything after a waiting message that depends on order.
-bool RunnerCore::MustWait(std::span<const std::byte> m) const {
-  if (holdAll_) return true;
-  switch (*proto::TypeOf(m)) {
-    case proto::Msg::SpawnRelay: return true;
-    case proto::Msg::StateRelay:
-    case proto::Msg::DespawnRelay:
-    case proto::Msg::AuthorityChanged:
-    case proto::Msg::CallRelay: {
-      const auto id = proto::ObjectOf(m);
-      return id && heldObjects_.count(*id) > 0;
-    }
-    default: return !held_.empty();
-  }
-}
-
-void RunnerCore::Hold(std::span<const std::byte> m) {
-  switch (*proto::TypeOf(m)) {
-    case proto::Msg::SpawnRelay:
-      if (const auto id = proto::ObjectOf(m)) heldObjects_.insert(*id);
-      break;
-    case proto::Msg::StateRelay:
-    case proto::Msg::DespawnRelay:
-    case proto::Msg::AuthorityChanged:
-    case proto::Msg::CallRelay: break;
-    default: holdAll_ = true;  // membership and scene changes keep everything after them in order
-  }
-  held_.emplace_back(m.begin(), m.end());
 }
 
 void RunnerCore::OnStartResult(const proto::StartResult& m) {

@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/Scene.h"
+#include "net/LoadHold.h"
 #include "net/NetworkRunner.h"
 #include "net/Protocol.h"
 #include "net/Transport.h"
@@ -67,6 +67,7 @@ class RunnerCore {
     std::vector<engine::Ref<NetworkBehaviour>> behaviours;
     std::vector<int> propertyOf;  // word -> index into props (-1: none)
     std::vector<PropertyBase*> props;
+    std::vector<StateCheck> checks;  // of the whole object, by offset: what received state must keep
     bool spawnPending = false;  // the spawn goes out at the next flush, with the state then
   };
   struct PendingSpawn {
@@ -91,8 +92,6 @@ class RunnerCore {
   void Handle(std::span<const std::byte> m);
   void HandleSession(std::span<const std::byte> m);
   bool HoldsBack(proto::Msg type) const;
-  bool MustWait(std::span<const std::byte> m) const;
-  void Hold(std::span<const std::byte> m);
   void Connect(const AppSettings& settings);
   void SendRaw(const Bytes& m);
   template <class M>
@@ -117,6 +116,7 @@ class RunnerCore {
   bool Prepare(NetworkObject& obj, NetworkId id, const std::string& templateName, PlayerRef stateAuthority,
                PlayerRef inputAuthority, Entry& entry);
   proto::Spawn Describe(const NetworkObject& obj) const;
+  static std::vector<proto::BehaviourLayout> Layouts(const NetworkObject& obj);
   void Register(Entry entry);
   void RunSpawned(NetworkObject& obj);
   void LocalDespawn(NetworkObject& obj, bool hasState);
@@ -156,9 +156,7 @@ class RunnerCore {
   std::shared_ptr<SceneLoadOperation> netLoad_;
   bool loading_ = false;         // held messages wait until the load and its Start pass are over
   bool releasePending_ = false;  // the load is done; release in the next tick pass
-  std::vector<Bytes> held_;
-  std::set<NetworkId> heldObjects_;
-  bool holdAll_ = false;
+  LoadHold held_;
 
   std::optional<Task<ShutdownReason>> shutdownTask_;
   ShutdownReason shutdownReason_ = ShutdownReason::Ok;

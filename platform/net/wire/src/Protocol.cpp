@@ -26,28 +26,26 @@ std::optional<Msg> TypeOf(std::span<const std::byte> bytes) {
   return static_cast<Msg>(bytes[0]);
 }
 
+namespace {
+template <class M>
+std::optional<std::uint32_t> DecodedObject(std::span<const std::byte> bytes) {
+  M m;
+  if (!Decode(bytes, m)) return std::nullopt;
+  return m.objectId();
+}
+}  // namespace
+
 std::optional<std::uint32_t> ObjectOf(std::span<const std::byte> bytes) {
   const auto type = TypeOf(bytes);
   if (!type) return std::nullopt;
-  ByteReader r(bytes.subspan(1));
-  std::uint32_t id = 0;
   switch (*type) {
-    case Msg::SpawnRelay:
-    case Msg::DespawnRelay:
-    case Msg::AuthorityChanged: id = r.U32(); break;
-    case Msg::CallRelay:
-      r.U32();  // the source
-      id = r.U32();
-      break;
-    case Msg::StateRelay: {
-      Reader s(r);
-      s.CompactId(id);
-      break;
-    }
+    case Msg::SpawnRelay: return DecodedObject<SpawnRelay>(bytes);
+    case Msg::DespawnRelay: return DecodedObject<DespawnRelay>(bytes);
+    case Msg::StateRelay: return DecodedObject<StateRelay>(bytes);
+    case Msg::CallRelay: return DecodedObject<CallRelay>(bytes);
+    case Msg::AuthorityChanged: return DecodedObject<AuthorityChanged>(bytes);
     default: return std::nullopt;
   }
-  if (!r.ok()) return std::nullopt;
-  return id;
 }
 
 void Writer::CompactRuns(const std::vector<WordRun>& runs) {

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/World.h"
+#include "net/MessageRules.h"
 
 // The runner's networked objects: spawning, state, calls, authority, despawning, scenes.
 namespace net {
@@ -55,6 +56,7 @@ bool RunnerCore::Prepare(NetworkObject& obj, NetworkId id, const std::string& te
       entry.props.push_back(p);
       for (std::uint32_t w = 0; w < p->words(); ++w) entry.propertyOf[b->base_ + p->offset() + w] = index;
     }
+  entry.checks = rules::ObjectChecks(Layouts(obj));
   return true;
 }
 
@@ -71,6 +73,13 @@ proto::Spawn RunnerCore::Describe(const NetworkObject& obj) const {
   s.flags = static_cast<std::uint8_t>((obj.isMasterObject ? proto::kMasterObject : 0) |
                                       (obj.destroyWhenStateAuthorityLeaves ? proto::kDestroyWhenAuthorityLeaves : 0) |
                                       (obj.allowStateAuthorityOverride ? proto::kAllowAuthorityOverride : 0));
+  s.behaviours = Layouts(obj);
+  s.words = obj.words_;
+  return s;
+}
+
+std::vector<proto::BehaviourLayout> RunnerCore::Layouts(const NetworkObject& obj) {
+  std::vector<proto::BehaviourLayout> layouts;
   for (const NetworkBehaviour* b : obj.behaviours_) {
     proto::BehaviourLayout l;
     l.words = b->StateWordCount();
@@ -78,10 +87,9 @@ proto::Spawn RunnerCore::Describe(const NetworkObject& obj) const {
     for (const RpcBase* r : b->rpcs_)
       l.rpcs.push_back({static_cast<std::uint8_t>(r->sources()), static_cast<std::uint8_t>(r->targets()),
                         r->PayloadWords(), r->ArgumentChecks()});
-    s.behaviours.push_back(std::move(l));
+    layouts.push_back(std::move(l));
   }
-  s.words = obj.words_;
-  return s;
+  return layouts;
 }
 
 void RunnerCore::Register(Entry entry) {
@@ -168,16 +176,8 @@ void RunnerCore::OnSpawnRelay(proto::SpawnRelay& m) {
   const bool ok = obj && Prepare(*obj, s.id, s.templateName, PlayerRef(m.stateAuthority), PlayerRef(s.inputAuthority), entry);
   if (ok) {
     // The received layout must be the one this peer's template gives.
-    proto::Spawn mine = Describe(*obj);
-    mine.words = s.words;
-    if (mine.behaviours == s.behaviours && s.words.size() == obj->words_.size()) {
-      std::vector<StateCheck> checks;
-      for (size_t i = 0; i < mine.behaviours.size(); ++i)
-        for (StateCheck c : mine.behaviours[i].checks) {
-          c.offset += obj->behaviours_[i]->base_;
-          checks.push_back(std::move(c));
-        }
-      if (ValidateState(s.words, checks)) {
+    if (Layouts(*obj) == s.behaviours && s.words.size() == obj->words_.size()) {
+      if (ValidateState(s.words, entry.checks)) {
         obj->isMasterObject = (s.flags & proto::kMasterObject) != 0;
         obj->destroyWhenStateAuthorityLeaves = (s.flags & proto::kDestroyWhenAuthorityLeaves) != 0;
         obj->allowStateAuthorityOverride = (s.flags & proto::kAllowAuthorityOverride) != 0;
@@ -220,18 +220,7 @@ void RunnerCore::OnState(const proto::StateRelay& m) {
   NetworkObject& o = *e->obj;
   if (o.HasStateAuthority()) return;
   std::vector<std::uint32_t> next = o.authWords_;
-  for (const auto& run : m.runs) {
-    if (static_cast<std::uint64_t>(run.offset) + run.words.size() > next.size()) return Dropped();
-    std::copy(run.words.begin(), run.words.end(), next.begin() + run.offset);
-  }
-  std::vector<StateCheck> checks;
-  for (NetworkBehaviour* b : o.behaviours_)
-    for (PropertyBase* p : b->properties_) {
-      std::vector<StateCheck> pc;
-      p->AppendChecks(pc);
-      for (auto& c : pc) c.offset += b->base_, checks.push_back(std::move(c));
-    }
-  if (!ValidateState(next, checks)) return Dropped();
+  if (!rules::ApplyRuns(next, m.runs, e->checks)) return Dropped();
   ApplyAuthoritative(*e, next);
 }
 
@@ -240,11 +229,11 @@ void RunnerCore::OnCall(const proto::CallRelay& m) {
   if (!obj) return;
   if (m.header.behaviour >= obj->behaviours_.size()) return Dropped();
   NetworkBehaviour* b = obj->behaviours_[m.header.behaviour];
-  if (m.header.key == 0 || m.header.key > b->rpcs_.size()) return Dropped();
-  RpcBase* rpc = b->rpcs_[m.header.key - 1u];
-  const auto checks = rpc->ArgumentChecks();
-  if (m.payload.size() != rpc->PayloadWords() || !ValidateState(m.payload, checks) ||
-      !CallerWordsMatch(m.payload, checks, m.source))
+  RpcBase* const* found = rules::CallOfKey(b->rpcs_, m.header.key);
+  if (!found) return Dropped();
+  RpcBase* rpc = *found;
+  if (rules::CheckCallArguments(m.payload, rpc->PayloadWords(), rpc->ArgumentChecks(), m.source) !=
+      rules::CallArguments::Valid)
     return Dropped();
   if (rpc->targets() == RpcTargets::StateAuthority && !obj->HasStateAuthority()) return;
   const PlayerRef previous = rpc->SwapSource(PlayerRef(m.source));
