@@ -142,4 +142,19 @@ TEST(EnginePhysics, BodyOfAComponentNeverCreatedGoesWithIt) {
   EXPECT_EQ(tw->physics().world().GetBodyCount(), 0);
 }
 
+TEST(EnginePhysics, StepsReadNoClockUnlessProfiled) {
+  support::TestWorld tw;
+  auto car = MakeCar("car", {0, 0, -5}, false);
+  car->SetVelocity({0, 0, 10});
+  {
+    BuildScope build;
+    CreateGameObject("wall")->AddComponent<BoxCollider>()->size = {4, 1, 1};
+  }
+  tw.Frames(60);
+  const b2Profile& profile = tw->physics().world().GetProfile();
+  if (RACER_BOX2D_PROFILE) GTEST_SKIP() << "built with Box2D's step profile";
+  EXPECT_EQ(profile.step, 0) << "the library's own timer was linked";
+  EXPECT_EQ(profile.solve, 0);
+}
+
 }  // namespace

@@ -3,9 +3,39 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+
+// Box2D times the phases of every step for a profile that nothing here reads: about 78 clock
+// reads a step, a tenth of a race frame. Its timer is defined here, so the linker takes this
+// one instead of the library's; it reads the clock only in a build with RACER_BOX2D_PROFILE on.
+namespace {
+constexpr bool kBox2DProfile = RACER_BOX2D_PROFILE != 0;
+std::uint64_t NowMicroseconds() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+}  // namespace
+
+b2Timer::b2Timer() { Reset(); }
+
+void b2Timer::Reset() {
+  if constexpr (kBox2DProfile) {
+    const std::uint64_t now = NowMicroseconds();
+    m_start_sec = now / 1000000;
+    m_start_usec = now % 1000000;
+  }
+}
+
+float b2Timer::GetMilliseconds() const {
+  if constexpr (kBox2DProfile) {
+    const std::uint64_t start = m_start_sec * 1000000 + m_start_usec;
+    return static_cast<float>(NowMicroseconds() - start) / 1000.0f;
+  }
+  return 0;
+}
 
 namespace engine {
 
