@@ -13,6 +13,7 @@ namespace game {
 // the effects volume every frame.
 class VehicleCustomization : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   std::int32_t carId = 0;                     // editor-set: the roster id
   engine::Ref<engine::Renderer> carMaterial;  // editor-set: its first material is the paint
 

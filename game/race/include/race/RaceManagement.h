@@ -18,6 +18,7 @@ class RaceUI;
 // spawner beside SingleplayerSetUp.
 class RaceManagement : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   static inline engine::WorldStatic<engine::Ref<RaceManagement>> instance;
 
   std::vector<engine::Ref<Vehicle>> vehicles;  // registration order

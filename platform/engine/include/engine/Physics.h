@@ -19,6 +19,7 @@ class Collider;
 // transform: code that moves the transform teleports the body.
 class Rigidbody : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   bool isKinematic() const { return kinematic_; }
   void SetKinematic(bool on);
   Vec3 velocity() const;
@@ -64,6 +65,7 @@ class Rigidbody : public Component {
 // body of its own. A trigger reports entering colliders instead of colliding.
 class Collider : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   bool isTrigger = false;
   Vec3 center{};
 

@@ -19,6 +19,7 @@ namespace vehicle {
 // difficulty set-up may change them).
 class AIDriver : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::FixedUpdate | engine::FrameHook::Update; }
   engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset
   int currentWaypoint = 0;
   // Metres to the right of the waypoints that this car keeps to; taken from where the car

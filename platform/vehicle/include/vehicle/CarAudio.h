@@ -10,6 +10,7 @@ namespace vehicle {
 // package's global limits. Every source is optional.
 class CarAudio : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   engine::Ref<engine::AudioSource> engineSound;
   engine::Ref<engine::AudioSource> gearShiftSound;
   engine::Ref<engine::AudioSource> brakeSound;

@@ -20,6 +20,7 @@ struct Gear {
 // for one frame, and with `externalInput` on the car takes override records only.
 class CarController : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::FixedUpdate; }
   // Control flag: while off every input is ignored and the car coasts.
   bool canControl = true;
   // Marks a car driven by the AI driver (dashboards skip such cars).
