@@ -48,6 +48,12 @@ float YawOf(Quat q) {
 }
 float ToAngle(Quat q) { return -YawOf(q); }
 Quat FromAngle(float angle) { return Quat::AngleAxis(-angle * kRad2Deg, Vec3::Up()); }
+
+// Collision categories. A trigger with a body of its own stands still: it meets only fixtures
+// on Rigidbodies, so Box2D keeps no overlap tests between it and walls or other triggers.
+constexpr std::uint16_t kOnRigidbody = 0x1;
+constexpr std::uint16_t kStatic = 0x2;
+constexpr std::uint16_t kLooseTrigger = 0x4;
 }  // namespace
 
 class Physics::Contacts : public b2ContactListener {
@@ -108,6 +114,21 @@ void Physics::RegisterOwnBody(Collider& c) {
 }
 void Physics::UnregisterOwnBody(Collider& c) { std::erase(staticColliders_, &c); }
 
+b2Body& Physics::Ground() {
+  if (!ground_) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground_ = world_->CreateBody(&def);
+  }
+  return *ground_;
+}
+
+void Physics::ReleaseGround() {
+  if (!ground_ || ground_->GetFixtureList()) return;
+  world_->DestroyBody(ground_);
+  ground_ = nullptr;
+}
+
 bool Physics::Reporting(const Ref<Collider>& c) {
   // An earlier callback of the same step may have switched it off or destroyed it.
   return c && !c->IsDestroyPending() && c->isActiveAndEnabled() && c->fixture_;
@@ -138,13 +159,7 @@ void Physics::Step(float dt) {
     }
   }
   for (Collider* c : staticColliders_) {
-    if (!c->ownBody_) continue;
-    Transform& t = c->transform();
-    const auto version = t.chainVersion();
-    if (version == c->syncedVersion_) continue;
-    c->syncedVersion_ = version;
-    c->ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
-    c->ownBody_->SetAwake(true);
+    if (c->transform().chainVersion() != c->syncedVersion_) c->PlaceStatic();
   }
   world_->Step(dt, 8, 3);
   for (const auto& entry : bodies_) {
@@ -278,6 +293,14 @@ void Collider::MakeFixture(b2Body& body, const b2Shape& shape) {
   def.friction = 0.3f;
   def.isSensor = isTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  if (onGround_) {
+    def.filter.categoryBits = kStatic;
+  } else if (!attached_) {
+    def.filter.categoryBits = kLooseTrigger;
+    def.filter.maskBits = kOnRigidbody;
+  } else {
+    def.filter.categoryBits = kOnRigidbody;
+  }
   fixture_ = body.CreateFixture(&def);
 }
 
@@ -288,29 +311,59 @@ void Collider::Create() {
     attached_->EnsureBody();
     Transform& rbT = attached_->transform();
     const Vec3 offset = rbT.rotation().Inverse() * (transform().position() - rbT.position()) + center;
-    AddShape(*attached_->body_, offset);
+    AddShape(*attached_->body_, offset, 0);
     attached_->ApplyMass();
     return;
   }
-  // No body carries it: a static body, or for a trigger a dynamic sensor body that stays put,
-  // so that kinematic bodies entering it are reported too.
-  b2BodyDef def;
-  def.type = isTrigger ? b2_dynamicBody : b2_staticBody;
-  def.position = ToB2(transform().position());
-  def.angle = ToAngle(transform().rotation());
-  def.gravityScale = 0;
-  def.allowSleep = false;
-  ownBody_ = world().physics().world().CreateBody(&def);
-  AddShape(*ownBody_, center);
-  syncedVersion_ = transform().chainVersion();
+  // No body carries it: a fixture on the static body, or for a trigger a dynamic sensor body
+  // that stays put, so that kinematic bodies entering it are reported too.
+  onGround_ = !isTrigger;
+  if (isTrigger) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = ToB2(transform().position());
+    def.angle = ToAngle(transform().rotation());
+    def.gravityScale = 0;
+    def.allowSleep = false;
+    ownBody_ = world().physics().world().CreateBody(&def);
+    AddShape(*ownBody_, center, 0);
+    syncedVersion_ = transform().chainVersion();
+  } else {
+    PlaceStatic();
+  }
   world().physics().RegisterOwnBody(*this);
 }
 
-void Collider::Remove() {
+void Collider::PlaceStatic() {
+  Transform& t = transform();
+  syncedVersion_ = t.chainVersion();
   if (ownBody_) {
-    world().physics().UnregisterOwnBody(*this);
-    world().physics().world().DestroyBody(ownBody_);
+    ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+    ownBody_->SetAwake(true);
+    return;
+  }
+  // A moved wall: its shape is made again where it now stands.
+  b2Body& ground = world().physics().Ground();
+  if (fixture_) ground.DestroyFixture(fixture_);
+  fixture_ = nullptr;
+  const Quat rotation = t.rotation();
+  AddShape(ground, t.position() + rotation * center, ToAngle(rotation));
+}
+
+void Collider::Remove() {
+  Physics& physics = world().physics();
+  if (ownBody_) {
+    physics.UnregisterOwnBody(*this);
+    physics.world().DestroyBody(ownBody_);
     ownBody_ = nullptr;
+    fixture_ = nullptr;
+    return;
+  }
+  if (onGround_) {
+    physics.UnregisterOwnBody(*this);
+    if (fixture_) physics.Ground().DestroyFixture(fixture_);
+    physics.ReleaseGround();
+    onGround_ = false;
     fixture_ = nullptr;
     return;
   }
@@ -322,13 +375,13 @@ void Collider::Remove() {
   fixture_ = nullptr;
 }
 
-void BoxCollider::AddShape(b2Body& body, Vec3 offset) {
+void BoxCollider::AddShape(b2Body& body, Vec3 offset, float angle) {
   b2PolygonShape shape;
-  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), 0);
+  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), angle);
   MakeFixture(body, shape);
 }
 
-void SphereCollider::AddShape(b2Body& body, Vec3 offset) {
+void SphereCollider::AddShape(b2Body& body, Vec3 offset, float /*angle*/) {
   b2CircleShape shape;
   shape.m_p = ToB2(offset);
   shape.m_radius = std::max(0.01f, radius);

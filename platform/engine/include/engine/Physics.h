@@ -61,8 +61,9 @@ class Rigidbody : public Component {
   std::uint64_t syncedVersion_ = ~0ull;
 };
 
-// A shape on the body of the nearest Rigidbody (own object or a parent), or on a static
-// body of its own. A trigger reports entering colliders instead of colliding.
+// A shape on the body of the nearest Rigidbody (own object or a parent), else on the world's
+// one static body (a trigger gets a body of its own). A trigger reports entering colliders
+// instead of colliding.
 class Collider : public Component {
  public:
   FrameHook frameHooks() const override { return FrameHook::None; }
@@ -76,7 +77,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  virtual void AddShape(b2Body& body, Vec3 offset) = 0;
+  // The shape at `offset` and `angle` (radians) in the body's frame.
+  virtual void AddShape(b2Body& body, Vec3 offset, float angle) = 0;
   // Makes this collider's fixture from a shape (sensor when a trigger).
   void MakeFixture(b2Body& body, const b2Shape& shape);
   b2Fixture* fixture_ = nullptr;
@@ -86,8 +88,11 @@ class Collider : public Component {
   friend class Rigidbody;
   void Create();
   void Remove();
+  // Puts the fixture of a collider without a Rigidbody where its transform is.
+  void PlaceStatic();
   Ref<Rigidbody> attached_;
-  b2Body* ownBody_ = nullptr;  // static (or trigger) body when no Rigidbody carries it
+  b2Body* ownBody_ = nullptr;  // a trigger's body when no Rigidbody carries it
+  bool onGround_ = false;      // the fixture is on the world's static body
   std::uint64_t syncedVersion_ = ~0ull;
 };
 
@@ -96,7 +101,7 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};  // x and z are used
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset) override;
+  void AddShape(b2Body& body, Vec3 offset, float angle) override;
 };
 
 class SphereCollider : public Collider {
@@ -104,7 +109,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset) override;
+  void AddShape(b2Body& body, Vec3 offset, float angle) override;
 };
 
 // The world's physics: one Box2D world without gravity (top-down plane).
@@ -120,6 +125,10 @@ class Physics {
   void Unregister(Rigidbody& rb);
   void RegisterOwnBody(Collider& c);
   void UnregisterOwnBody(Collider& c);
+  // The one static body that carries every collider without a Rigidbody but triggers; made
+  // when first needed, dropped with its last fixture.
+  b2Body& Ground();
+  void ReleaseGround();
 
  private:
   class Contacts;
@@ -135,6 +144,7 @@ class Physics {
   std::unique_ptr<Contacts> contacts_;
   std::vector<Body> bodies_;
   std::vector<Collider*> staticColliders_;
+  b2Body* ground_ = nullptr;
   friend class Collider;
 };
 
