@@ -567,10 +567,14 @@ void World::DestroyNow(GameObject& root) {
   for (auto* g : gone) g->transform().DetachFromParent();
   for (size_t i = 0; i < gone.size(); ++i) {
     Transform& t = gone[i]->transform_;
-    for (auto* child : t.children_) child->parent_ = nullptr;
+    for (auto* child : t.children_) {
+      child->parent_ = nullptr;
+      child->Moved();
+    }
     t.children_.clear();
     t.localPosition_ = poses[i].first;
     t.localRotation_ = poses[i].second;
+    t.Moved();
   }
   for (auto& list : hookLists_) std::erase_if(list, [](const Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](const Component* c) { return c->dead_; });

@@ -10,7 +10,7 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and parenting of a GameObject. World-space values are derived from
-// the local ones through the parent chain.
+// the local ones through the parent chain, kept until this transform or a parent moves.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -64,7 +64,11 @@ class Transform {
   void DetachFromParent() {
     if (parent_) parent_->DetachChild(this);
     parent_ = nullptr;
+    Moved();
   }
+  // The world pose of this transform and everything below it is to be derived again.
+  void Moved();
+  void ResolveWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -73,6 +77,9 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable bool worldValid_ = false;
 };
 
 }  // namespace engine
