@@ -46,10 +46,15 @@ class RaceManagement : public engine::Component {
 
  private:
   void Refresh(int lap);
+  void SortStandings();
 
   bool visualize = false;
   int myPos = 0;
   int position = 0;
+  // Vehicle indices in last frame's standings, and this frame's progress per vehicle.
+  std::vector<size_t> standingOrder_;
+  std::vector<CarWaypointData> progress_;
+  std::vector<bool> present_;
 };
 
 }  // namespace game
