@@ -20,9 +20,11 @@ void Transform::ResolveWorld() const {
   if (parent_) {
     worldPosition_ = parent_->position() + parent_->rotation() * localPosition_;
     worldRotation_ = parent_->rotation() * localRotation_;
+    chainVersion_ = parent_->chainVersion() + version_;
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
+    chainVersion_ = version_;
   }
   worldValid_ = true;
 }
@@ -86,6 +88,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(rot);
   }
   ++version_;
+  Moved();
   owner_->HierarchyChanged(wasActive);
 }
 

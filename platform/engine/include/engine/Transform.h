@@ -49,9 +49,8 @@ class Transform {
   std::uint64_t version() const { return version_; }
   // Changes whenever this transform or any parent is written (world pose may have moved).
   std::uint64_t chainVersion() const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
-    return v;
+    if (!worldValid_) ResolveWorld();
+    return chainVersion_;
   }
   // Physics writes back without counting as a teleport.
   void SetFromPhysics(Vec3 p, Quat q);
@@ -79,6 +78,7 @@ class Transform {
   std::uint64_t version_ = 0;
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
+  mutable std::uint64_t chainVersion_ = 0;  // kept with the world pose
   mutable bool worldValid_ = false;
 };
 
