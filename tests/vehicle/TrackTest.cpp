@@ -122,6 +122,8 @@ TEST_P(VehicleTrack, BuildsContainerSlotsAndWalls) {
 }
 
 // As fast as any car goes: the car model never moves a body more than 1.9 m a step.
+// Guards the continuous collision of the physics (a car sliding sideways that fast would
+// pass a wall without it).
 constexpr float kFastestStep = 1.9f;
 
 struct Counter : engine::Component {

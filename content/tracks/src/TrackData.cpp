@@ -17,10 +17,7 @@ constexpr float kGridLane = 3.5f;       // m either side of the centre
 constexpr float kWallSample = 4;        // m of track between wall edge samples
 constexpr float kWallTolerance = 0.3f;  // m a wall section may stray from the true edge
 constexpr float kWallMaxLength = 80;    // m
-// Thick enough that a car sliding sideways at the most the physics moves it in a step (2 m)
-// is still pushed back onto the track by a wall it first touches, with no continuous collision.
-constexpr float kWallThickness = 3;
-constexpr float kWallFitDepth = 0.5f;   // m beyond the edge where the sections are fitted
+constexpr float kWallThickness = 1;
 constexpr float kWallOverlap = 1;       // m added to each section so that bends leave no gaps
 constexpr float kLineDepth = 2;
 constexpr float kMinRadius = 4;
@@ -199,7 +196,7 @@ std::vector<WallData> Walls(const Path& path, float width) {
   const float step = path.length() / static_cast<float>(samples);
   std::vector<WallData> out;
   for (float side : {-1.0f, 1.0f}) {
-    const float offset = side * (width / 2 + kWallFitDepth);
+    const float offset = side * (width + kWallThickness) / 2;
     std::vector<Vec3> edge;
     for (int k = 0; k <= samples; ++k) {
       const float s = static_cast<float>(k) * step;
@@ -217,11 +214,8 @@ std::vector<WallData> Walls(const Path& path, float width) {
     for (size_t a = 0; a + 1 < edge.size();) {
       size_t b = a + 1;
       while (b + 1 < edge.size() && fits(a, b + 1)) ++b;
-      // The inner face stays kWallFitDepth inside the fitted line; the rest goes outward.
-      const Vec3 outward = RightOf(edge[b] - edge[a]) * side;
-      out.push_back({(edge[a] + edge[b]) * 0.5f + outward * (kWallThickness / 2 - kWallFitDepth),
-                     engine::Quat::LookRotation(edge[b] - edge[a]), Vec3::Distance(edge[a], edge[b]) + kWallOverlap,
-                     kWallThickness});
+      out.push_back({(edge[a] + edge[b]) * 0.5f, engine::Quat::LookRotation(edge[b] - edge[a]),
+                     Vec3::Distance(edge[a], edge[b]) + kWallOverlap, kWallThickness});
       a = b;
     }
   }

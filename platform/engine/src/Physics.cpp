@@ -79,10 +79,8 @@ class Physics::Contacts : public b2ContactListener {
 
 Physics::Physics() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), contacts_(std::make_unique<Contacts>()) {
   world_->SetContactListener(contacts_.get());
-  // No time-of-impact pass: Box2D moves a body at most 2 m a step, and track walls are thick
-  // enough that a car meeting one that fast, even sideways, is pushed back onto the track
-  // (the track tests drive every wall and the line at top speed).
-  world_->SetContinuousPhysics(false);
+  // The time-of-impact pass stays: without it a car sliding sideways at top speed passes a
+  // metre-thick wall, and cars scraping walls lose time they did not lose before.
 }
 
 Physics::~Physics() {
