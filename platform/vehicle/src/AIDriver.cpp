@@ -148,7 +148,7 @@ void AIDriver::FixedUpdate() {
   } else if (checkedWaypoint_ != currentWaypoint) {
     checkedWaypoint_ = currentWaypoint;
   }
-  auto rb = car_->rigidbody();
+  const auto& rb = car_->rigidbody();
   if (!rb || rb->isKinematic()) {
     stuckTime_ = reverseTime_ = 0;
     return;

@@ -85,7 +85,8 @@ class CarController : public engine::Component {
   // Steering lock (degrees) at a speed (km/h).
   float SteerAngleAt(float speedKmh) const;
 
-  engine::Ref<engine::Rigidbody> rigidbody() const;
+  // Found once; a reference, so the per-step callers copy no handle.
+  const engine::Ref<engine::Rigidbody>& rigidbody() const;
 
  protected:
   void Awake() override;
