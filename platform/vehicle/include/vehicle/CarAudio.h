@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "vehicle/CarController.h"
+#include "vehicle/GlobalSettings.h"
 
 namespace vehicle {
 
@@ -24,6 +25,7 @@ class CarAudio : public engine::Component {
 
  private:
   engine::Ref<CarController> car_;
+  const GlobalSettings* limits_ = nullptr;  // the world's, found once; read live
   int lastGear_ = 0;
 };
 
