@@ -157,9 +157,9 @@ TEST(EnginePhysics, StepsReadNoClockUnlessProfiled) {
   EXPECT_EQ(profile.solve, 0);
 }
 
-Ref<GameObject> MakeWall(const std::string& name, Vec3 at, float yawDegrees = 0) {
+Ref<GameObject> MakeWall(const std::string& name, Vec3 at, float yawDegrees = 0, Transform* parent = nullptr) {
   BuildScope build;
-  auto go = CreateGameObject(name);
+  auto go = CreateGameObject(name, parent);
   go->transform().SetPositionAndRotation(at, Quat::Euler({0, yawDegrees, 0}));
   go->AddComponent<BoxCollider>()->size = {10, 1, 1};
   return go;
@@ -185,17 +185,21 @@ TEST(EnginePhysics, CarsStopAtWallsWhereverTheyWereMoved) {
     Vec3 wallAt;
     Vec3 movedTo;
     float yaw;
+    bool byParent;
   };
-  const Case cases[] = {{"in place", {0, 0, 5}, {0, 0, 5}, 0},
-                        {"moved ahead", {0, 0, 30}, {0, 0, 5}, 0},
-                        {"turned across", {0, 0, 5}, {0, 0, 5}, 180}};
+  const Case cases[] = {{"in place", {0, 0, 5}, {0, 0, 5}, 0, false},
+                        {"moved ahead", {0, 0, 30}, {0, 0, 5}, 0, false},
+                        {"turned across", {0, 0, 5}, {0, 0, 5}, 180, false},
+                        {"moved ahead with its parent", {0, 0, 30}, {0, 0, 5}, 0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     support::TestWorld tw;
-    auto wall = MakeWall("wall", c.wallAt);
+    auto parent = CreateGameObject("walls");
+    auto wall = MakeWall("wall", c.wallAt, 0, &parent->transform());
     auto car = MakeCar("car", {0, 0, 0}, false);
-    tw.Frames(1);
-    wall->transform().SetPositionAndRotation(c.movedTo, Quat::Euler({0, c.yaw, 0}));
+    tw.Frames(3);
+    auto& moved = c.byParent ? parent->transform() : wall->transform();
+    moved.SetPositionAndRotation(c.byParent ? c.movedTo - c.wallAt : c.movedTo, Quat::Euler({0, c.yaw, 0}));
     car->SetVelocity({0, 0, 10});
     tw.Seconds(2);
     EXPECT_LT(car->transform().position().z, c.movedTo.z) << "stopped short of the wall";

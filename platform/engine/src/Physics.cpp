@@ -111,10 +111,13 @@ void Physics::DropDeadBodies() {
   }
 }
 void Physics::RegisterOwnBody(Collider& c) {
-  if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) == staticColliders_.end())
-    staticColliders_.push_back(&c);
+  if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) != staticColliders_.end()) return;
+  staticColliders_.push_back(&c);
+  ++c.transform().physicsWatchers_;
 }
-void Physics::UnregisterOwnBody(Collider& c) { std::erase(staticColliders_, &c); }
+void Physics::UnregisterOwnBody(Collider& c) {
+  if (std::erase(staticColliders_, &c) > 0) --c.transform().physicsWatchers_;
+}
 
 b2Body& Physics::Ground() {
   if (!ground_) {
@@ -160,8 +163,10 @@ void Physics::Step(float dt) {
       rb->syncedVersion_ = t.chainVersion();
     }
   }
-  for (Collider* c : staticColliders_) {
-    if (c->transform().chainVersion() != c->syncedVersion_) c->PlaceStatic();
+  if (staticMoves_ != staticMovesSeen_) {
+    staticMovesSeen_ = staticMoves_;
+    for (Collider* c : staticColliders_)
+      if (c->transform().chainVersion() != c->syncedVersion_) c->PlaceStatic();
   }
   world_->Step(dt, 8, 3);
   for (const auto& entry : bodies_) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -34,6 +36,7 @@ void Transform::ResolveWorld() const {
 void Transform::Moved() {
   if (!worldValid_) return;
   worldValid_ = false;
+  if (physicsWatchers_ > 0) owner_->world().physics().StaticMoved();
   for (auto* child : children_) child->Moved();
 }
 

@@ -129,6 +129,8 @@ class Physics {
   // when first needed, dropped with its last fixture.
   b2Body& Ground();
   void ReleaseGround();
+  // A transform carrying a collider without a Rigidbody (or a parent of one) moved.
+  void StaticMoved() { ++staticMoves_; }
 
  private:
   class Contacts;
@@ -145,6 +147,9 @@ class Physics {
   std::vector<Body> bodies_;
   std::vector<Collider*> staticColliders_;
   b2Body* ground_ = nullptr;
+  // Static colliders are only looked at in a step after one of them may have moved.
+  std::uint64_t staticMoves_ = 0;
+  std::uint64_t staticMovesSeen_ = 0;
   friend class Collider;
 };
 

@@ -58,6 +58,7 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  friend class Physics;
   void DetachChild(Transform* child);
   // Leaves the parent without any activation change (the object is being destroyed).
   void DetachFromParent() {
@@ -80,6 +81,7 @@ class Transform {
   mutable Quat worldRotation_{};
   mutable std::uint64_t chainVersion_ = 0;  // kept with the world pose
   mutable bool worldValid_ = false;
+  int physicsWatchers_ = 0;  // colliders without a Rigidbody on this object: physics hears of moves
 };
 
 }  // namespace engine
