@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "content/race/RaceScenes.h"
@@ -19,10 +20,17 @@
 
 namespace {
 
+// This thread's CPU time: on a shared machine it leaves out the time other work held the core.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 
 void BM_SinglePlayerRace(benchmark::State& state) {
   const int map = static_cast<int>(state.range(0));
-  double simulated = 0, wall = 0;
+  double simulated = 0, wall = 0, cpu = 0;
   std::int64_t frames = 0, finished = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -43,11 +51,14 @@ void BM_SinglePlayerRace(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
     w.Until([&] { return manager->finishers() == 8; }, 60 * 900);
+    const double c1 = ThreadSeconds();
     const auto t1 = std::chrono::steady_clock::now();
 
     state.PauseTiming();
     wall += std::chrono::duration<double>(t1 - t0).count();
+    cpu += c1 - c0;
     simulated += engine::Time::time() - simStart;
     frames += engine::Time::frameCount() - frameStart;
     finished += manager->finishers();
@@ -55,6 +66,7 @@ void BM_SinglePlayerRace(benchmark::State& state) {
   }
   state.counters["sim_s_per_wall_s"] = simulated / wall;
   state.counters["us_per_frame"] = wall * 1e6 / static_cast<double>(frames);
+  state.counters["cpu_us_per_frame"] = cpu * 1e6 / static_cast<double>(frames);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["finishers"] = static_cast<double>(finished) / static_cast<double>(state.iterations());
 }

@@ -142,4 +142,69 @@ TEST(EnginePhysics, BodyOfAComponentNeverCreatedGoesWithIt) {
   EXPECT_EQ(tw->physics().world().GetBodyCount(), 0);
 }
 
+TEST(EnginePhysics, StepsReadNoClockUnlessProfiled) {
+  support::TestWorld tw;
+  auto car = MakeCar("car", {0, 0, -5}, false);
+  car->SetVelocity({0, 0, 10});
+  {
+    BuildScope build;
+    CreateGameObject("wall")->AddComponent<BoxCollider>()->size = {4, 1, 1};
+  }
+  tw.Frames(60);
+  const b2Profile& profile = tw->physics().world().GetProfile();
+  if (RACER_BOX2D_PROFILE) GTEST_SKIP() << "built with Box2D's step profile";
+  EXPECT_EQ(profile.step, 0) << "the library's own timer was linked";
+  EXPECT_EQ(profile.solve, 0);
+}
+
+Ref<GameObject> MakeWall(const std::string& name, Vec3 at, float yawDegrees = 0, Transform* parent = nullptr) {
+  BuildScope build;
+  auto go = CreateGameObject(name, parent);
+  go->transform().SetPositionAndRotation(at, Quat::Euler({0, yawDegrees, 0}));
+  go->AddComponent<BoxCollider>()->size = {10, 1, 1};
+  return go;
+}
+
+TEST(EnginePhysics, WallsShareOneStaticBodyAndTriggersKeepOffThem) {
+  support::TestWorld tw;
+  auto trig = MakeTrigger();  // across z = 0, overlapping the walls below
+  std::vector<Ref<GameObject>> walls;
+  for (int i = 0; i < 3; ++i) walls.push_back(MakeWall("wall" + std::to_string(i), {-6.0f + 6 * i, 0, 0.4f}, 90));
+  tw.Frames(3);
+  b2World& world = tw->physics().world();
+  EXPECT_EQ(world.GetBodyCount(), 2) << "the walls' body and the trigger's";
+  EXPECT_EQ(world.GetContactCount(), 0) << "no overlap kept between the trigger and the walls";
+  for (auto& w : walls) Destroy(*w);
+  tw.Frames(1);
+  EXPECT_EQ(world.GetBodyCount(), 1) << "the static body goes with its last wall";
+}
+
+TEST(EnginePhysics, CarsStopAtWallsWhereverTheyWereMoved) {
+  struct Case {
+    const char* what;
+    Vec3 wallAt;
+    Vec3 movedTo;
+    float yaw;
+    bool byParent;
+  };
+  const Case cases[] = {{"in place", {0, 0, 5}, {0, 0, 5}, 0, false},
+                        {"moved ahead", {0, 0, 30}, {0, 0, 5}, 0, false},
+                        {"turned across", {0, 0, 5}, {0, 0, 5}, 180, false},
+                        {"moved ahead with its parent", {0, 0, 30}, {0, 0, 5}, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TestWorld tw;
+    auto parent = CreateGameObject("walls");
+    auto wall = MakeWall("wall", c.wallAt, 0, &parent->transform());
+    auto car = MakeCar("car", {0, 0, 0}, false);
+    tw.Frames(3);
+    auto& moved = c.byParent ? parent->transform() : wall->transform();
+    moved.SetPositionAndRotation(c.byParent ? c.movedTo - c.wallAt : c.movedTo, Quat::Euler({0, c.yaw, 0}));
+    car->SetVelocity({0, 0, 10});
+    tw.Seconds(2);
+    EXPECT_LT(car->transform().position().z, c.movedTo.z) << "stopped short of the wall";
+    EXPECT_GT(car->transform().position().z, c.movedTo.z - 2);
+  }
+}
+
 }  // namespace

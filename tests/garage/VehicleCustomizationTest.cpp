@@ -113,6 +113,17 @@ TEST_F(GaragePaint, EngineSoundFollowsTheEffectsVolume) {
     EXPECT_FLOAT_EQ(controller->idleEngineSoundVolume, v);
     EXPECT_EQ(controller->useCollisionAudio, v > 0);
   }
+
+  // A car switched off misses the change and takes it when back; a car gone hears nothing.
+  car->SetActive(false);
+  game::SettingsManager::Instance->UpdateVolume(0.6f);
+  EXPECT_FLOAT_EQ(controller->maxEngineSoundVolume, 1.0f);
+  car->SetActive(true);
+  EXPECT_FLOAT_EQ(controller->maxEngineSoundVolume, 0.6f);
+  engine::Destroy(*car);
+  world.Frames(1);
+  game::SettingsManager::Instance->UpdateVolume(0.2f);
+  world.Frames(1);
 }
 
 TEST_F(GaragePaint, SetVehicleSpeedTakesTheSavedSpeed) {

@@ -23,6 +23,41 @@ TEST_F(RaceManagementRules, StandingsAndLocalPosition) {
   EXPECT_EQ(manager->myPosition(), 2);
 }
 
+TEST_F(RaceManagementRules, StandingsFollowOvertakesAndCarsThatGo) {
+  const engine::Ref<game::Vehicle> cars[] = {AddCar(false), AddCar(true), AddCar(false), AddCar(false)};
+  const struct {
+    const char* what;
+    int passed[4];
+    int gone;  // index of a car destroyed before this frame, or -1
+    std::vector<int> standings;
+    int mine;
+  } frames[] = {
+      {"grid", {0, 0, 0, 0}, -1, {}, 0},
+      {"spread out", {10, 8, 6, 4}, -1, {10, 8, 6, 4}, 2},
+      {"last passes two", {10, 8, 6, 9}, -1, {10, 9, 8, 6}, 3},
+      {"mine leads", {10, 12, 6, 9}, -1, {12, 10, 9, 6}, 1},
+      {"the leader behind goes", {10, 12, 6, 9}, 0, {12, 9, 6}, 1},
+      {"the rest level", {10, 13, 13, 13}, -1, {13, 13, 13}, 0},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.what);
+    if (f.gone >= 0) {
+      engine::Destroy(cars[f.gone]->gameObject());
+      world.Frames(1);
+    }
+    for (int i = 0; i < 4; ++i)
+      if (cars[i]) cars[i]->totalWaypointPassed = f.passed[i];
+    world.Frames(1);
+    if (f.standings.empty()) continue;
+    std::vector<int> shown;
+    for (const auto& entry : manager->carWaypoints) shown.push_back(entry.totalWaypoints);
+    EXPECT_EQ(shown, f.standings);
+    if (f.mine > 0) {
+      EXPECT_EQ(manager->myPosition(), f.mine);
+    }
+  }
+}
+
 TEST_F(RaceManagementRules, NoLocalCarMeansNoPositionAndNoHudRefresh) {
   AddCar(false);
   hud->lapCount->text = "as authored";

@@ -161,6 +161,22 @@ TEST_F(VehicleAI, HoldsItsOwnTargetSpeedsOverTheWaypoints) {
   EXPECT_GT(fastestIn(30), 90.0f) << "back on the waypoints' speeds";
 }
 
+TEST_F(VehicleAI, BrakesInTimeForATargetLoweredAheadWhileDriving) {
+  SetUpRace("City", 1);
+  for (int i = 0; i < 12 * 60; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+  const auto& container = *objects.container;
+  const int slow = container.Wrap(racers[0].progress.index + 4);
+  container.At(slow).targetSpeed = 40;
+  float arrival = -1;
+  for (int i = 0; i < 30 * 60 && arrival < 0; ++i) {
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    if (racers[0].progress.index == container.Wrap(slow + 1)) arrival = racers[0].car.controller->speed();
+  }
+  ASSERT_GE(arrival, 0) << "never reached the slowed waypoint";
+  // Reached at the edge of its radius, still braking for its centre.
+  EXPECT_LT(arrival, 40 * 1.3f) << "km/h on reaching it";
+}
+
 TEST_F(VehicleAI, DoesNothingWhileControlIsOff) {
   SetUpRace("City", 1);
   Car& car = racers[0].car;

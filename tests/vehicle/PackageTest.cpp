@@ -101,6 +101,7 @@ TEST_P(VehicleCarAudio, CrashSoundsOnlyWithCollisionAudio) {
     audio->crashSound = car.object->AddComponent<engine::AudioSource>();
   }
   car.controller->useCollisionAudio = GetParam();
+  vehicle::Settings().maxCrashSoundVolume = 0.4f;  // changed after the audio came to life
   {
     engine::BuildScope build;
     auto wall = engine::CreateGameObject("Wall");
@@ -118,6 +119,7 @@ TEST_P(VehicleCarAudio, CrashSoundsOnlyWithCollisionAudio) {
   if (GetParam()) {
     EXPECT_GT(audio->crashSound->volume, 0.0f);
     EXPECT_LE(audio->crashSound->volume, 0.5f);
+    EXPECT_LE(audio->crashSound->volume, 0.4f);
   }
 }
 

@@ -121,6 +121,90 @@ TEST_P(VehicleTrack, BuildsContainerSlotsAndWalls) {
   EXPECT_EQ(objects.root->GetComponentsInChildren<engine::BoxCollider>().size(), track.walls.size());
 }
 
+// As fast as any car goes: the car model never moves a body more than 1.9 m a step.
+// Guards the continuous collision of the physics (a car sliding sideways that fast would
+// pass a wall without it).
+constexpr float kFastestStep = 1.9f;
+
+struct Counter : engine::Component {
+  int entered = 0;
+  void OnTriggerEnter(engine::Collider& /*other*/) override { ++entered; }
+};
+
+vehicle_rig::Car FlatOutCar(Vec3 at) {
+  auto car = vehicle_rig::MakeCar(at);
+  car.controller->gears.back().maxSpeed = 460;
+  car.controller->SetInput({1, 0, 0, 0, 0, 1});
+  return car;
+}
+
+void Launch(vehicle_rig::Car& car, Vec3 from, Vec3 heading, Vec3 facing) {
+  car.object->transform().SetPositionAndRotation(from, engine::Quat::LookRotation(facing));
+  car.body->SetVelocity(heading * (kFastestStep / engine::Time::fixedDeltaTime()));
+  car.body->SetAngularVelocity(0);
+}
+
+TEST_P(VehicleTrack, NoCarAtTopSpeedPassesAWall) {
+  content::tracks::BuildTrack(track);
+  auto car = FlatOutCar(track.startSlots[0].position);
+  world.Frames(1);
+  for (size_t i = 0; i < track.walls.size(); ++i) {
+    const auto& wall = track.walls[i];
+    const Vec3 along = wall.rotation * Vec3::Forward();
+    Vec3 inward = wall.rotation * Vec3::Right();
+    Vec3 nearest = track.centreline.front();
+    for (const Vec3& c : track.centreline)
+      if (Vec3::Distance(c, wall.center) < Vec3::Distance(nearest, wall.center)) nearest = c;
+    if (Vec3::Dot(nearest - wall.center, inward) < 0) inward = inward * -1.0f;
+    // Head-on, at about 27 and 45 degrees, and sliding sideways out of a spin.
+    const struct {
+      float slant;
+      bool sideways;
+    } approaches[] = {{0, false}, {0.5f, false}, {1, false}, {0, true}, {1, true}};
+    for (const auto& [slant, sideways] : approaches) {
+      SCOPED_TRACE("wall " + std::to_string(i) + " slant " + std::to_string(slant) + (sideways ? " sideways" : ""));
+      const Vec3 heading = (inward * -1.0f + along * slant).Normalized();
+      // Starts spread over one step's travel, so that some first touch comes as deep as any can.
+      for (int phase = 0; phase < 4; ++phase) {
+        const float start = 8 + kFastestStep * static_cast<float>(phase) / 4;
+        Launch(car, wall.center - heading * start, heading, sideways ? Vec3{heading.z, 0, -heading.x} : heading);
+        for (int frame = 0; frame < 12; ++frame) {
+          world.Frames(1);
+          const Vec3 rel = car.position() - wall.center;
+          if (std::abs(Vec3::Dot(rel, along)) > wall.length / 2) continue;
+          ASSERT_GT(Vec3::Dot(rel, inward), 0.0f) << "through the wall at frame " << frame << ", start " << start;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(VehicleTrack, NoCarAtTopSpeedMissesTheLine) {
+  const auto& line = track.finishLine;
+  const Vec3 forward = line.rotation * Vec3::Forward();
+  const Vec3 right = line.rotation * Vec3::Right();
+  engine::Ref<Counter> counter;
+  {
+    engine::BuildScope build;
+    auto go = engine::CreateGameObject("StartFinishLine");
+    go->transform().SetPositionAndRotation(line.center, line.rotation);
+    auto box = go->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {line.width, 4, line.depth};
+    counter = go->AddComponent<Counter>();
+  }
+  content::tracks::BuildTrack(track);
+  auto car = FlatOutCar(track.startSlots[0].position);
+  world.Frames(1);
+  for (const float side : {-0.4f, 0.0f, 0.4f}) {
+    SCOPED_TRACE(side);
+    counter->entered = 0;
+    Launch(car, line.center + right * (side * line.width) - forward * 20.0f, forward, forward);
+    world.Frames(20);
+    EXPECT_EQ(counter->entered, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, VehicleTrack, ::testing::ValuesIn(content::tracks::kTrackNames),
                          [](const auto& info) { return std::string(info.param); });
 

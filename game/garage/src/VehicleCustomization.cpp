@@ -15,9 +15,20 @@ PlayerVehicleManager* Manager() { return PlayerVehicleManager::Instance.Get().ge
 
 }  // namespace
 
-void VehicleCustomization::OnEnable() { LoadCustomization(); }
+void VehicleCustomization::OnEnable() {
+  LoadCustomization();
+  if (!settingsSubscription_)
+    settingsSubscription_ = SettingsManager::OnSettingsUpdated.Get().Add([this] { AdjustCarAudio(); });
+  AdjustCarAudio();
+}
 
-void VehicleCustomization::Update() { AdjustCarAudio(); }
+// The car's controller may come after this component in its build.
+void VehicleCustomization::Start() { AdjustCarAudio(); }
+
+void VehicleCustomization::OnDisable() {
+  if (settingsSubscription_) SettingsManager::OnSettingsUpdated.Get().Remove(*settingsSubscription_);
+  settingsSubscription_.reset();
+}
 
 void VehicleCustomization::LoadCustomization() {
   if (!carMaterial) {

@@ -1,6 +1,7 @@
 #include "race/RaceManagement.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "core/GameManager.h"
 #include "engine/Physics.h"
@@ -24,11 +25,14 @@ void RaceManagement::AddVehicle(Vehicle& newVehicle) {
 }
 
 void RaceManagement::Update() {
-  carWaypoints.clear();
-  for (const auto& car : vehicles)
-    if (car) carWaypoints.push_back(car->DeterminePositionAndDistance());
-  std::sort(carWaypoints.begin(), carWaypoints.end(),
-            [](const CarWaypointData& a, const CarWaypointData& b) { return CompareStandings(a, b) < 0; });
+  const size_t n = vehicles.size();
+  progress_.resize(n);
+  present_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    present_[i] = static_cast<bool>(vehicles[i]);
+    if (present_[i]) progress_[i] = vehicles[i]->DeterminePositionAndDistance();
+  }
+  SortStandings();
   myPos = 0;
   for (size_t i = 0; i < carWaypoints.size(); ++i)
     if (carWaypoints[i].isMine) {
@@ -36,6 +40,29 @@ void RaceManagement::Update() {
       break;
     }
   if (visualize && myCar) Refresh(myCar->lap);
+}
+
+// Standings change little between frames: last frame's order, insertion-sorted, is nearly
+// always in order already. Cars that are gone go last and are left out.
+void RaceManagement::SortStandings() {
+  const size_t n = vehicles.size();
+  if (standingOrder_.size() != n) {
+    standingOrder_.resize(n);
+    std::iota(standingOrder_.begin(), standingOrder_.end(), size_t{0});
+  }
+  const auto before = [&](size_t a, size_t b) {
+    if (present_[a] != present_[b]) return static_cast<bool>(present_[a]);
+    return present_[a] && CompareStandings(progress_[a], progress_[b]) < 0;
+  };
+  for (size_t i = 1; i < n; ++i) {
+    const size_t car = standingOrder_[i];
+    size_t j = i;
+    for (; j > 0 && before(car, standingOrder_[j - 1]); --j) standingOrder_[j] = standingOrder_[j - 1];
+    standingOrder_[j] = car;
+  }
+  carWaypoints.clear();
+  for (const size_t car : standingOrder_)
+    if (present_[car]) carWaypoints.push_back(progress_[car]);
 }
 
 // Without a local car (no start slot or no selected entry) there is nothing to show.

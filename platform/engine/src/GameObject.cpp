@@ -8,7 +8,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() {
   // No transform may keep pointing at this one once its memory goes.
-  for (auto* child : transform_.children_) child->parent_ = nullptr;
+  for (auto* child : transform_.children_) {
+    child->parent_ = nullptr;
+    child->Moved();
+  }
   if (transform_.parent_) transform_.parent_->DetachChild(&transform_);
 }
 

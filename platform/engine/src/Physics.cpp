@@ -3,9 +3,39 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+
+// Box2D times the phases of every step for a profile that nothing here reads: about 78 clock
+// reads a step, a tenth of a race frame. Its timer is defined here, so the linker takes this
+// one instead of the library's; it reads the clock only in a build with RACER_BOX2D_PROFILE on.
+namespace {
+constexpr bool kBox2DProfile = RACER_BOX2D_PROFILE != 0;
+std::uint64_t NowMicroseconds() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+}  // namespace
+
+b2Timer::b2Timer() { Reset(); }
+
+void b2Timer::Reset() {
+  if constexpr (kBox2DProfile) {
+    const std::uint64_t now = NowMicroseconds();
+    m_start_sec = now / 1000000;
+    m_start_usec = now % 1000000;
+  }
+}
+
+float b2Timer::GetMilliseconds() const {
+  if constexpr (kBox2DProfile) {
+    const std::uint64_t start = m_start_sec * 1000000 + m_start_usec;
+    return static_cast<float>(NowMicroseconds() - start) / 1000.0f;
+  }
+  return 0;
+}
 
 namespace engine {
 
@@ -18,6 +48,12 @@ float YawOf(Quat q) {
 }
 float ToAngle(Quat q) { return -YawOf(q); }
 Quat FromAngle(float angle) { return Quat::AngleAxis(-angle * kRad2Deg, Vec3::Up()); }
+
+// Collision categories. A trigger with a body of its own stands still: it meets only fixtures
+// on Rigidbodies, so Box2D keeps no overlap tests between it and walls or other triggers.
+constexpr std::uint16_t kOnRigidbody = 0x1;
+constexpr std::uint16_t kStatic = 0x2;
+constexpr std::uint16_t kLooseTrigger = 0x4;
 }  // namespace
 
 class Physics::Contacts : public b2ContactListener {
@@ -43,6 +79,8 @@ class Physics::Contacts : public b2ContactListener {
 
 Physics::Physics() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), contacts_(std::make_unique<Contacts>()) {
   world_->SetContactListener(contacts_.get());
+  // The time-of-impact pass stays: without it a car sliding sideways at top speed passes a
+  // metre-thick wall, and cars scraping walls lose time they did not lose before.
 }
 
 Physics::~Physics() {
@@ -73,10 +111,28 @@ void Physics::DropDeadBodies() {
   }
 }
 void Physics::RegisterOwnBody(Collider& c) {
-  if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) == staticColliders_.end())
-    staticColliders_.push_back(&c);
+  if (std::find(staticColliders_.begin(), staticColliders_.end(), &c) != staticColliders_.end()) return;
+  staticColliders_.push_back(&c);
+  ++c.transform().physicsWatchers_;
 }
-void Physics::UnregisterOwnBody(Collider& c) { std::erase(staticColliders_, &c); }
+void Physics::UnregisterOwnBody(Collider& c) {
+  if (std::erase(staticColliders_, &c) > 0) --c.transform().physicsWatchers_;
+}
+
+b2Body& Physics::Ground() {
+  if (!ground_) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground_ = world_->CreateBody(&def);
+  }
+  return *ground_;
+}
+
+void Physics::ReleaseGround() {
+  if (!ground_ || ground_->GetFixtureList()) return;
+  world_->DestroyBody(ground_);
+  ground_ = nullptr;
+}
 
 bool Physics::Reporting(const Ref<Collider>& c) {
   // An earlier callback of the same step may have switched it off or destroyed it.
@@ -107,14 +163,10 @@ void Physics::Step(float dt) {
       rb->syncedVersion_ = t.chainVersion();
     }
   }
-  for (Collider* c : staticColliders_) {
-    if (!c->ownBody_) continue;
-    Transform& t = c->transform();
-    const auto version = t.chainVersion();
-    if (version == c->syncedVersion_) continue;
-    c->syncedVersion_ = version;
-    c->ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
-    c->ownBody_->SetAwake(true);
+  if (staticMoves_ != staticMovesSeen_) {
+    staticMovesSeen_ = staticMoves_;
+    for (Collider* c : staticColliders_)
+      if (c->transform().chainVersion() != c->syncedVersion_) c->PlaceStatic();
   }
   world_->Step(dt, 8, 3);
   for (const auto& entry : bodies_) {
@@ -248,6 +300,14 @@ void Collider::MakeFixture(b2Body& body, const b2Shape& shape) {
   def.friction = 0.3f;
   def.isSensor = isTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  if (onGround_) {
+    def.filter.categoryBits = kStatic;
+  } else if (!attached_) {
+    def.filter.categoryBits = kLooseTrigger;
+    def.filter.maskBits = kOnRigidbody;
+  } else {
+    def.filter.categoryBits = kOnRigidbody;
+  }
   fixture_ = body.CreateFixture(&def);
 }
 
@@ -258,29 +318,59 @@ void Collider::Create() {
     attached_->EnsureBody();
     Transform& rbT = attached_->transform();
     const Vec3 offset = rbT.rotation().Inverse() * (transform().position() - rbT.position()) + center;
-    AddShape(*attached_->body_, offset);
+    AddShape(*attached_->body_, offset, 0);
     attached_->ApplyMass();
     return;
   }
-  // No body carries it: a static body, or for a trigger a dynamic sensor body that stays put,
-  // so that kinematic bodies entering it are reported too.
-  b2BodyDef def;
-  def.type = isTrigger ? b2_dynamicBody : b2_staticBody;
-  def.position = ToB2(transform().position());
-  def.angle = ToAngle(transform().rotation());
-  def.gravityScale = 0;
-  def.allowSleep = false;
-  ownBody_ = world().physics().world().CreateBody(&def);
-  AddShape(*ownBody_, center);
-  syncedVersion_ = transform().chainVersion();
+  // No body carries it: a fixture on the static body, or for a trigger a dynamic sensor body
+  // that stays put, so that kinematic bodies entering it are reported too.
+  onGround_ = !isTrigger;
+  if (isTrigger) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = ToB2(transform().position());
+    def.angle = ToAngle(transform().rotation());
+    def.gravityScale = 0;
+    def.allowSleep = false;
+    ownBody_ = world().physics().world().CreateBody(&def);
+    AddShape(*ownBody_, center, 0);
+    syncedVersion_ = transform().chainVersion();
+  } else {
+    PlaceStatic();
+  }
   world().physics().RegisterOwnBody(*this);
 }
 
-void Collider::Remove() {
+void Collider::PlaceStatic() {
+  Transform& t = transform();
+  syncedVersion_ = t.chainVersion();
   if (ownBody_) {
-    world().physics().UnregisterOwnBody(*this);
-    world().physics().world().DestroyBody(ownBody_);
+    ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+    ownBody_->SetAwake(true);
+    return;
+  }
+  // A moved wall: its shape is made again where it now stands.
+  b2Body& ground = world().physics().Ground();
+  if (fixture_) ground.DestroyFixture(fixture_);
+  fixture_ = nullptr;
+  const Quat rotation = t.rotation();
+  AddShape(ground, t.position() + rotation * center, ToAngle(rotation));
+}
+
+void Collider::Remove() {
+  Physics& physics = world().physics();
+  if (ownBody_) {
+    physics.UnregisterOwnBody(*this);
+    physics.world().DestroyBody(ownBody_);
     ownBody_ = nullptr;
+    fixture_ = nullptr;
+    return;
+  }
+  if (onGround_) {
+    physics.UnregisterOwnBody(*this);
+    if (fixture_) physics.Ground().DestroyFixture(fixture_);
+    physics.ReleaseGround();
+    onGround_ = false;
     fixture_ = nullptr;
     return;
   }
@@ -292,13 +382,13 @@ void Collider::Remove() {
   fixture_ = nullptr;
 }
 
-void BoxCollider::AddShape(b2Body& body, Vec3 offset) {
+void BoxCollider::AddShape(b2Body& body, Vec3 offset, float angle) {
   b2PolygonShape shape;
-  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), 0);
+  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), angle);
   MakeFixture(body, shape);
 }
 
-void SphereCollider::AddShape(b2Body& body, Vec3 offset) {
+void SphereCollider::AddShape(b2Body& body, Vec3 offset, float /*angle*/) {
   b2CircleShape shape;
   shape.m_p = ToB2(offset);
   shape.m_radius = std::max(0.01f, radius);

@@ -3,27 +3,53 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
 
 namespace engine {
 
 Vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
-  return parent_->position() + parent_->rotation() * localPosition_;
+  if (!worldValid_) ResolveWorld();
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-  if (!parent_) return localRotation_;
-  return parent_->rotation() * localRotation_;
+  if (!worldValid_) ResolveWorld();
+  return worldRotation_;
+}
+
+void Transform::ResolveWorld() const {
+  if (parent_) {
+    worldPosition_ = parent_->position() + parent_->rotation() * localPosition_;
+    worldRotation_ = parent_->rotation() * localRotation_;
+    chainVersion_ = parent_->chainVersion() + version_;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    chainVersion_ = version_;
+  }
+  worldValid_ = true;
+}
+
+// A transform is only ever valid below valid parents, so an invalid one has nothing valid
+// below it and the walk stops there.
+void Transform::Moved() {
+  if (!worldValid_) return;
+  worldValid_ = false;
+  if (physicsWatchers_ > 0) owner_->world().physics().StaticMoved();
+  for (auto* child : children_) child->Moved();
 }
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->rotation().Inverse() * (p - parent_->position()) : p;
   ++version_;
+  Moved();
 }
 
 void Transform::SetRotation(Quat q) {
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
   ++version_;
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -34,16 +60,19 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++version_;
+  Moved();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q;
   ++version_;
+  Moved();
 }
 
 void Transform::SetFromPhysics(Vec3 p, Quat q) {
   localPosition_ = parent_ ? parent_->rotation().Inverse() * (p - parent_->position()) : p;
   localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  Moved();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -56,11 +85,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) parent_->DetachChild(this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Moved();
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
   }
   ++version_;
+  Moved();
   owner_->HierarchyChanged(wasActive);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "engine/Physics.h"
@@ -240,38 +241,39 @@ void World::RunFixed() {
   const double step = clock_.fixedDeltaTime();
   while (fixedAccumulator_ + kEpsilon >= step) {
     fixedAccumulator_ -= step;
-    const auto& snapshot = SnapshotComponents();
-    for (Component* c : snapshot)
-      if (c->started_ && Runnable(c)) Guard("FixedUpdate", [c] { c->FixedUpdate(); });
+    RunHook(FrameHook::FixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     Guard("physics step", [&] { physics_->Step(static_cast<float>(step)); });
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-// The phases iterate a copy (hooks may add or remove components); one buffer serves them
-// all, so a frame allocates nothing here once the buffer has grown.
-const std::vector<Component*>& World::SnapshotComponents() {
-  componentSnapshot_.assign(components_.begin(), components_.end());
-  return componentSnapshot_;
+namespace {
+size_t HookIndex(FrameHook hook) {
+  return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook)));
+}
+}  // namespace
+
+// A phase iterates a copy (hooks may add or remove components); one buffer serves them all,
+// so a frame allocates nothing here once the buffer has grown.
+template <class Call>
+void World::RunHook(FrameHook hook, const char* where, Call call) {
+  const auto& list = hookLists_[HookIndex(hook)];
+  componentSnapshot_.assign(list.begin(), list.end());
+  for (Component* c : componentSnapshot_)
+    if (c->started_ && Runnable(c)) Guard(where, [&] { call(*c); });
 }
 
 void World::RunUpdates() {
-  const auto& snapshot = SnapshotComponents();
-  for (Component* c : snapshot)
-    if (c->started_ && Runnable(c)) Guard("Update", [c] { c->Update(); });
+  RunHook(FrameHook::Update, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::RunLateUpdates() {
-  const auto& snapshot = SnapshotComponents();
-  for (Component* c : snapshot)
-    if (c->started_ && Runnable(c)) Guard("LateUpdate", [c] { c->LateUpdate(); });
+  RunHook(FrameHook::LateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 
 void World::RunGui() {
   gui_->BeginPass();
-  const auto& snapshot = SnapshotComponents();
-  for (Component* c : snapshot)
-    if (c->started_ && Runnable(c)) Guard("OnGUI", [c] { c->OnGUI(); });
+  RunHook(FrameHook::OnGUI, "OnGUI", [](Component& c) { c.OnGUI(); });
 }
 
 // ---- objects and components ----
@@ -311,10 +313,15 @@ void World::ComponentAttached(Component& c) {
     return;
   }
   c.destroyPending_ = go.destroyPending_;
-  const int order = c.ExecutionOrder();
-  auto pos = std::upper_bound(components_.begin(), components_.end(), order,
-                              [](int o, const Component* x) { return o < x->ExecutionOrder(); });
-  components_.insert(pos, &c);
+  c.order_ = c.ExecutionOrder();
+  c.hooks_ = c.frameHooks();
+  for (size_t i = 0; i < kFrameHooks.size(); ++i) {
+    if (!Has(c.hooks_, kFrameHooks[i])) continue;
+    auto& list = hookLists_[i];
+    auto pos = std::upper_bound(list.begin(), list.end(), c.order_,
+                                [](int o, const Component* x) { return o < x->order_; });
+    list.insert(pos, &c);
+  }
   if (building()) {
     c.buildPending_ = true;
     pendingBuild_.push_back(c.handle_.lock());
@@ -510,7 +517,8 @@ void World::DestroyComponentNow(Component& c) {
   CancelInvokes(c, nullptr);
   c.dead_ = true;
   self->alive = false;
-  std::erase(components_, &c);
+  for (size_t i = 0; i < kFrameHooks.size(); ++i)
+    if (Has(c.hooks_, kFrameHooks[i])) std::erase(hookLists_[i], &c);
   std::erase(pendingStart_, &c);
   auto& owned = c.gameObject().components_;
   std::erase_if(owned, [&](const std::shared_ptr<Handle>& h) { return h == self; });
@@ -559,12 +567,16 @@ void World::DestroyNow(GameObject& root) {
   for (auto* g : gone) g->transform().DetachFromParent();
   for (size_t i = 0; i < gone.size(); ++i) {
     Transform& t = gone[i]->transform_;
-    for (auto* child : t.children_) child->parent_ = nullptr;
+    for (auto* child : t.children_) {
+      child->parent_ = nullptr;
+      child->Moved();
+    }
     t.children_.clear();
     t.localPosition_ = poses[i].first;
     t.localRotation_ = poses[i].second;
+    t.Moved();
   }
-  std::erase_if(components_, [](const Component* c) { return c->dead_; });
+  for (auto& list : hookLists_) std::erase_if(list, [](const Component* c) { return c->dead_; });
   std::erase_if(pendingStart_, [](const Component* c) { return c->dead_; });
   std::erase_if(objects_, [](const std::shared_ptr<Handle>& h) { return !h->alive; });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
@@ -56,6 +57,7 @@ void AIDriver::ReadTrack() {
   const int n = waypointsContainer->Count();
   points_.clear();
   cornerRadius_.clear();
+  brakingSpeedSq_.clear();
   for (int i = 0; i < n; ++i) points_.push_back(waypointsContainer->At(i).position());
   for (int i = 0; i < n; ++i) cornerRadius_.push_back(CornerRadius(i));
 }
@@ -85,23 +87,57 @@ float AIDriver::TargetSpeed(int index) const {
   return waypointsContainer->At(i).targetSpeed;
 }
 
-float AIDriver::AllowedSpeed(float speed, float distance, float curvature) const {
-  const float lateralGrip = car_->grip * cornerGripShare;
-  const float braking = std::max(0.1f, car_->brakeDeceleration * brakingShare);
+float AIDriver::LateralGrip() const { return car_->grip * cornerGripShare; }
+float AIDriver::Braking() const { return std::max(0.1f, car_->brakeDeceleration * brakingShare); }
+
+void AIDriver::PlanSpeeds() {
+  const int n = waypointsContainer->Count();
+  const auto count = static_cast<size_t>(n);
+  const int window = std::min(n, kLookAhead);
+  plannedGrip_ = LateralGrip();
+  plannedBraking_ = Braking();
+  plannedTargets_.resize(count);
+  std::vector<float> limitSq(count), segment(count);
+  for (size_t k = 0; k < count; ++k) {
+    const int i = static_cast<int>(k);
+    plannedTargets_[k] = TargetSpeed(i);
+    const float v = std::min(plannedTargets_[k] / kKmh, std::sqrt(plannedGrip_ * cornerRadius_[k]));
+    limitSq[k] = v * v;
+    segment[k] = engine::Vec3::Distance(Point(i), Point(i + 1));
+  }
+  brakingSpeedSq_.assign(count, 0);
+  for (int k = 0; k < n; ++k) {
+    float best = std::numeric_limits<float>::max();
+    float along = 0;
+    for (int i = 0; i < window; ++i) {
+      const auto j = static_cast<size_t>(waypointsContainer->Wrap(k + i));
+      best = std::min(best, limitSq[j] + 2 * plannedBraking_ * along);
+      along += segment[j];
+    }
+    brakingSpeedSq_[static_cast<size_t>(k)] = best;
+  }
+  checkedWaypoint_ = currentWaypoint;
+}
+
+bool AIDriver::PlanStale() const {
+  if (brakingSpeedSq_.size() != points_.size()) return true;
+  if (plannedGrip_ != LateralGrip() || plannedBraking_ != Braking()) return true;
+  const auto c = static_cast<size_t>(waypointsContainer->Wrap(currentWaypoint));
+  if (TargetSpeed(currentWaypoint) != plannedTargets_[c]) return true;
+  // The other targets are compared once per waypoint reached.
+  if (checkedWaypoint_ == currentWaypoint) return false;
+  for (size_t k = 0; k < plannedTargets_.size(); ++k)
+    if (TargetSpeed(static_cast<int>(k)) != plannedTargets_[k]) return true;
+  return false;
+}
+
+float AIDriver::AllowedSpeed(float distance, float curvature) const {
   float allowed = car_->topSpeed() / kKmh;
-  allowed = std::min(allowed, std::sqrt(lateralGrip / std::max(std::abs(curvature), 1e-4f)));
+  allowed = std::min(allowed, std::sqrt(LateralGrip() / std::max(std::abs(curvature), 1e-4f)));
   // The target's own speed is held; later waypoints are met by braking in time.
   allowed = std::min(allowed, TargetSpeed(currentWaypoint) / kKmh);
-  const int n = std::min(waypointsContainer->Count(), kLookAhead);
-  const float horizon = speed * speed / (2 * braking) + 40;
-  float along = distance;
-  for (int i = 0; i < n && along <= horizon; ++i) {
-    const int j = currentWaypoint + i;
-    const float corner = std::sqrt(lateralGrip * cornerRadius_[static_cast<size_t>(waypointsContainer->Wrap(j))]);
-    const float v = std::min(TargetSpeed(j) / kKmh, corner);
-    allowed = std::min(allowed, std::sqrt(v * v + 2 * braking * along));
-    along += engine::Vec3::Distance(Point(j), Point(j + 1));
-  }
+  const float planned = brakingSpeedSq_[static_cast<size_t>(waypointsContainer->Wrap(currentWaypoint))];
+  allowed = std::min(allowed, std::sqrt(planned + 2 * Braking() * distance));
   return std::max(allowed, kMinSpeed);
 }
 
@@ -113,7 +149,12 @@ void AIDriver::FixedUpdate() {
     return;
   }
   if (static_cast<int>(points_.size()) != waypointsContainer->Count()) ReadTrack();
-  auto rb = car_->rigidbody();
+  if (PlanStale()) {
+    PlanSpeeds();
+  } else if (checkedWaypoint_ != currentWaypoint) {
+    checkedWaypoint_ = currentWaypoint;
+  }
+  const auto& rb = car_->rigidbody();
   if (!rb || rb->isKinematic()) {
     stuckTime_ = reverseTime_ = 0;
     return;
@@ -132,7 +173,7 @@ void AIDriver::FixedUpdate() {
   const float lockDeg = std::atan(curvature * car_->wheelbase) * engine::kRad2Deg;
   const float steer = std::clamp(lockDeg / std::max(1.0f, car_->SteerAngleAt(speed * kKmh)), -1.0f, 1.0f);
 
-  const float gap = AllowedSpeed(speed, distance, curvature) - speed;
+  const float gap = AllowedSpeed(distance, curvature) - speed;
   CarInput in;
   in.steerInput = steer;
   in.throttleInput = gap >= 0 ? std::clamp(gap / 2, 0.0f, 1.0f) : 0.0f;

@@ -7,12 +7,15 @@
 
 namespace vehicle {
 
-void CarAudio::Awake() { car_ = GetComponent<CarController>(); }
+void CarAudio::Awake() {
+  car_ = GetComponent<CarController>();
+  limits_ = &Settings();
+}
 
 void CarAudio::Update() {
-  if (!car_) return;
+  if (!car_ || !limits_) return;
   const CarController& car = *car_;
-  const GlobalSettings& limits = Settings();
+  const GlobalSettings& limits = *limits_;
   const float span = std::max(1.0f, car.maxRPM - car.idleRPM);
   const float revs = std::clamp((car.engineRPM() - car.idleRPM) / span, 0.0f, 1.0f);
   const float speed = car.speed();

@@ -91,7 +91,7 @@ CarInput CarController::inputs() const {
 }
 
 float CarController::speed() const {
-  auto rb = rigidbody();
+  const auto& rb = rigidbody();
   if (!rb) return 0;
   const engine::Vec3 v = rb->velocity();
   return engine::Vec3{v.x, 0, v.z}.Length() * kKmh;
@@ -102,14 +102,14 @@ float CarController::SteerAngleAt(float speedKmh) const {
   return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
 }
 
-engine::Ref<engine::Rigidbody> CarController::rigidbody() const {
+const engine::Ref<engine::Rigidbody>& CarController::rigidbody() const {
   if (!body_) body_ = GetComponent<engine::Rigidbody>();
   return body_;
 }
 
 void CarController::FixedUpdate() {
   const float dt = engine::Time::fixedDeltaTime();
-  auto rb = rigidbody();
+  const auto& rb = rigidbody();
   if (!rb || rb->isKinematic()) {
     // Frozen: nothing drives it, and nothing it meets counts as an impact.
     hasLastVelocity_ = false;

@@ -11,6 +11,7 @@ namespace game {
 // Keeps the sound source on its object at the settings' music or sound volume.
 class AudioController : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   enum class AudioType : std::int32_t { Music = 0, Volume = 1 };
   AudioType audioType = AudioType::Music;
 

@@ -7,6 +7,7 @@ namespace game {
 // Smoothed frames-per-second label, drawn while GameManager's showFps is on.
 class FPSCounter : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update | engine::FrameHook::OnGUI; }
   static constexpr float kSmoothing = 0.1f;
   static constexpr engine::Rect kLabelRect{20, 200, 200, 50};
 

@@ -15,6 +15,7 @@ namespace game {
 // "PlayerProgress" and restored when the first instance is created.
 class GameManager : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   static inline engine::WorldStatic<engine::Ref<GameManager>> Instance;
   static constexpr std::string_view kProgressKey = "PlayerProgress";
 

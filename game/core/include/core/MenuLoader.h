@@ -6,6 +6,7 @@ namespace game {
 // Boot scene: opens the main menu by build index after a delay.
 class MenuLoader : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   int mainMenuScene = 1;
   float waitTime = 3;
 

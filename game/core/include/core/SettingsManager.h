@@ -13,6 +13,7 @@ namespace game {
 // applies it to the engine and the vehicle package, and saves every change.
 class SettingsManager : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   static inline engine::WorldStatic<engine::Ref<SettingsManager>> Instance;
   // Raised after every save and at the end of loading: OnSettingsUpdated.Get().Add(...).
   static inline engine::WorldStatic<engine::Event<>> OnSettingsUpdated;

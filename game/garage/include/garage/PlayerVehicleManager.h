@@ -18,6 +18,7 @@ namespace game {
 // `Instance` outlives the object, so race scenes keep reading the record through it.
 class PlayerVehicleManager : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   static inline engine::WorldStatic<engine::Ref<PlayerVehicleManager>> Instance;
 
   std::shared_ptr<const PlayerVehiclesSO> playerVehiclesSO;  // editor-set

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
@@ -10,9 +12,10 @@ namespace game {
 
 // The paint on every car and display model: the saved colour on the shared material when
 // enabled, an own material copy for cars spawned into a race; and the engine sound tied to
-// the effects volume every frame.
+// the effects volume (applied when enabled and at each settings change).
 class VehicleCustomization : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   std::int32_t carId = 0;                     // editor-set: the roster id
   engine::Ref<engine::Renderer> carMaterial;  // editor-set: its first material is the paint
 
@@ -26,11 +29,14 @@ class VehicleCustomization : public engine::Component {
 
  protected:
   void OnEnable() override;
-  void Update() override;
+  void Start() override;
+  void OnDisable() override;
 
  private:
   void PaintOwnCopy(engine::Color color);
   void AdjustCarAudio();
+
+  std::optional<engine::Event<>::Token> settingsSubscription_;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@ struct SpeedData {
 // Sets the waypoints' target speeds from the chosen difficulty once, at scene start.
 class DifficultyManager : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   std::shared_ptr<GameData> data;
   SpeedData lowDifficulty;
   SpeedData midDifficulty;

@@ -11,6 +11,7 @@ namespace game {
 // The car dashboard: engine speed and nitrous sliders, speed text and needle.
 class EDUI : public vehicle::DashboardBase {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   engine::Ref<vehicle::CarController> vehicle;
   bool autoAssignVehicle = true;
   engine::Ref<ui::Slider> nosSlider;

@@ -10,6 +10,7 @@ namespace game {
 // running while it is open.
 class GameplayMenuController : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   engine::Ref<ui::Button> pauseButton;
   engine::Ref<ui::Button> settingsButton;
   engine::Ref<ui::Button> raceQuitButton;

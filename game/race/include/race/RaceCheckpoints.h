@@ -13,6 +13,7 @@ class Vehicle;
 // later entry of a listed car tries to close a lap.
 class RaceCheckpoints : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   bool immidietStart = true;
 
   void StartGameImmidietly(const std::vector<engine::Ref<Vehicle>>& cars);

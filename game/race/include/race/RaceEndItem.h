@@ -11,6 +11,7 @@ namespace game {
 // One result row on the end panel.
 class RaceEndItem : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   engine::Ref<ui::Text> position;
   engine::Ref<ui::Text> playername;
   engine::Ref<ui::Text> time;

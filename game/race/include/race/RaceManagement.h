@@ -18,6 +18,7 @@ class RaceUI;
 // spawner beside SingleplayerSetUp.
 class RaceManagement : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   static inline engine::WorldStatic<engine::Ref<RaceManagement>> instance;
 
   std::vector<engine::Ref<Vehicle>> vehicles;  // registration order
@@ -45,10 +46,15 @@ class RaceManagement : public engine::Component {
 
  private:
   void Refresh(int lap);
+  void SortStandings();
 
   bool visualize = false;
   int myPos = 0;
   int position = 0;
+  // Vehicle indices in last frame's standings, and this frame's progress per vehicle.
+  std::vector<size_t> standingOrder_;
+  std::vector<CarWaypointData> progress_;
+  std::vector<bool> present_;
 };
 
 }  // namespace game

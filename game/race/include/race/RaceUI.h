@@ -15,6 +15,7 @@ namespace game {
 // button and the end and network-issue panels. Fields are set by the scene builder.
 class RaceUI : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   static inline engine::WorldStatic<engine::Ref<RaceUI>> instance;
 
   engine::Ref<ui::Text> lapTimer;

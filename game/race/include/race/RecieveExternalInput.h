@@ -10,6 +10,7 @@ namespace game {
 // Feeds the six on-screen controls into the car on its object every frame.
 class RecieveExternalInput : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   engine::Ref<vehicle::TouchControl> throttle, handbrake, brake, steerRight, steerLeft, boost;
 
   const vehicle::CarInput& lastInput() const { return collectedInput; }

@@ -15,6 +15,7 @@ class Vehicle;
 // standstill. Bound to the HUD's reset button.
 class ResetCar : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   void SetUp(GameType type, vehicle::CarController& car);
   void ResetCarPos();
 

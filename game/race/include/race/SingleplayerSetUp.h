@@ -16,6 +16,7 @@ class SceneInitializer;
 // countdown. Lives on the single-player spawner beside RaceManagement.
 class SingleplayerSetUp : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   int RaceTimer = 3;  // countdown start; the countdown consumes it
 
   void SetUpRace(const std::vector<engine::Ref<engine::GameObject>>& startPos, SceneInitializer& sceneI,

@@ -14,6 +14,7 @@ namespace game {
 // laps and the lap clock. Frozen on the grid until the race starts.
 class Vehicle : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   engine::Ref<vehicle::WaypointsContainer> waypointsContainer;
   int currentWaypointIndex = 0;
   int totalWaypointPassed = 0;  // since the car was created; never reset

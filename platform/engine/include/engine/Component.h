@@ -11,6 +11,16 @@ class GameObject;
 class Transform;
 class Collider;
 
+// The per-frame hooks, as a set. Each frame phase runs only over the components whose class
+// lists its hook.
+enum class FrameHook : unsigned { None = 0, FixedUpdate = 1, Update = 2, LateUpdate = 4, OnGUI = 8, All = 15 };
+constexpr FrameHook operator|(FrameHook a, FrameHook b) {
+  return static_cast<FrameHook>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool Has(FrameHook set, FrameHook hook) {
+  return (static_cast<unsigned>(set) & static_cast<unsigned>(hook)) != 0;
+}
+
 // Base of everything attached to a GameObject. The engine calls the hooks; see World for
 // their order within a frame.
 class Component : public Object {
@@ -29,6 +39,10 @@ class Component : public Object {
 
   // Lower runs earlier: creation order within one build and per-frame order.
   virtual int ExecutionOrder() const { return 0; }
+  // The per-frame hooks (FixedUpdate, Update, LateUpdate, OnGUI) this class and its bases
+  // implement; the engine calls no others. Read once, when the component is added. A class
+  // that overrides one of them lists all it has, since a base's list does not know it.
+  virtual FrameHook frameHooks() const { return FrameHook::All; }
 
   // Routines end with their owner (destroyed or deactivated object).
   RoutineId StartCoroutine(Routine routine);
@@ -69,6 +83,8 @@ class Component : public Object {
   bool buildPending_ = false;   // created inside a build that has not closed yet
   bool dead_ = false;
   std::uint64_t seq_ = 0;
+  FrameHook hooks_ = FrameHook::None;  // frameHooks() when added
+  int order_ = 0;                      // ExecutionOrder() when added
 };
 
 }  // namespace engine

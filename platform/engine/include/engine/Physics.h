@@ -19,6 +19,7 @@ class Collider;
 // transform: code that moves the transform teleports the body.
 class Rigidbody : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   bool isKinematic() const { return kinematic_; }
   void SetKinematic(bool on);
   Vec3 velocity() const;
@@ -60,10 +61,12 @@ class Rigidbody : public Component {
   std::uint64_t syncedVersion_ = ~0ull;
 };
 
-// A shape on the body of the nearest Rigidbody (own object or a parent), or on a static
-// body of its own. A trigger reports entering colliders instead of colliding.
+// A shape on the body of the nearest Rigidbody (own object or a parent), else on the world's
+// one static body (a trigger gets a body of its own). A trigger reports entering colliders
+// instead of colliding.
 class Collider : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   bool isTrigger = false;
   Vec3 center{};
 
@@ -74,7 +77,8 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  virtual void AddShape(b2Body& body, Vec3 offset) = 0;
+  // The shape at `offset` and `angle` (radians) in the body's frame.
+  virtual void AddShape(b2Body& body, Vec3 offset, float angle) = 0;
   // Makes this collider's fixture from a shape (sensor when a trigger).
   void MakeFixture(b2Body& body, const b2Shape& shape);
   b2Fixture* fixture_ = nullptr;
@@ -84,8 +88,11 @@ class Collider : public Component {
   friend class Rigidbody;
   void Create();
   void Remove();
+  // Puts the fixture of a collider without a Rigidbody where its transform is.
+  void PlaceStatic();
   Ref<Rigidbody> attached_;
-  b2Body* ownBody_ = nullptr;  // static (or trigger) body when no Rigidbody carries it
+  b2Body* ownBody_ = nullptr;  // a trigger's body when no Rigidbody carries it
+  bool onGround_ = false;      // the fixture is on the world's static body
   std::uint64_t syncedVersion_ = ~0ull;
 };
 
@@ -94,7 +101,7 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};  // x and z are used
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset) override;
+  void AddShape(b2Body& body, Vec3 offset, float angle) override;
 };
 
 class SphereCollider : public Collider {
@@ -102,7 +109,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset) override;
+  void AddShape(b2Body& body, Vec3 offset, float angle) override;
 };
 
 // The world's physics: one Box2D world without gravity (top-down plane).
@@ -118,6 +125,12 @@ class Physics {
   void Unregister(Rigidbody& rb);
   void RegisterOwnBody(Collider& c);
   void UnregisterOwnBody(Collider& c);
+  // The one static body that carries every collider without a Rigidbody but triggers; made
+  // when first needed, dropped with its last fixture.
+  b2Body& Ground();
+  void ReleaseGround();
+  // A transform carrying a collider without a Rigidbody (or a parent of one) moved.
+  void StaticMoved() { ++staticMoves_; }
 
  private:
   class Contacts;
@@ -133,6 +146,10 @@ class Physics {
   std::unique_ptr<Contacts> contacts_;
   std::vector<Body> bodies_;
   std::vector<Collider*> staticColliders_;
+  b2Body* ground_ = nullptr;
+  // Static colliders are only looked at in a step after one of them may have moved.
+  std::uint64_t staticMoves_ = 0;
+  std::uint64_t staticMovesSeen_ = 0;
   friend class Collider;
 };
 

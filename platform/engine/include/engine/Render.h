@@ -17,6 +17,7 @@ struct Material {
 // shared material, made on first use and reused afterwards.
 class Renderer : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   std::shared_ptr<Material> sharedMaterial;
   std::shared_ptr<Material> material();
   bool hasOwnMaterial() const { return own_ != nullptr; }
@@ -36,6 +37,7 @@ class LineRenderer : public Renderer {
 
 class AudioSource : public Component {
  public:
+  FrameHook frameHooks() const override { return FrameHook::None; }
   float volume = 1;
   float pitch = 1;
   bool loop = false;

@@ -10,7 +10,7 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and parenting of a GameObject. World-space values are derived from
-// the local ones through the parent chain.
+// the local ones through the parent chain, kept until this transform or a parent moves.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -49,9 +49,8 @@ class Transform {
   std::uint64_t version() const { return version_; }
   // Changes whenever this transform or any parent is written (world pose may have moved).
   std::uint64_t chainVersion() const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
-    return v;
+    if (!worldValid_) ResolveWorld();
+    return chainVersion_;
   }
   // Physics writes back without counting as a teleport.
   void SetFromPhysics(Vec3 p, Quat q);
@@ -59,12 +58,17 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  friend class Physics;
   void DetachChild(Transform* child);
   // Leaves the parent without any activation change (the object is being destroyed).
   void DetachFromParent() {
     if (parent_) parent_->DetachChild(this);
     parent_ = nullptr;
+    Moved();
   }
+  // The world pose of this transform and everything below it is to be derived again.
+  void Moved();
+  void ResolveWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -73,6 +77,11 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t version_ = 0;
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable std::uint64_t chainVersion_ = 0;  // kept with the world pose
+  mutable bool worldValid_ = false;
+  int physicsWatchers_ = 0;  // colliders without a Rigidbody on this object: physics hears of moves
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -147,7 +148,9 @@ class World {
   void RunPosted();
   void RunStarts();
   void RunFixed();
-  const std::vector<Component*>& SnapshotComponents();
+  // Runs one per-frame hook over the components that list it.
+  template <class Call>
+  void RunHook(FrameHook hook, const char* where, Call call);
   void RunUpdates();
   void RunLateUpdates();
   void RunGui();
@@ -181,7 +184,11 @@ class World {
 
   std::vector<std::shared_ptr<Handle>> objects_;  // every live GameObject, creation order
   std::vector<std::weak_ptr<Handle>> everyHandle_;  // for the teardown sweep
-  std::vector<Component*> components_;  // live, awakened-or-waiting, in execution order
+  // Per hook (FixedUpdate, Update, LateUpdate, OnGUI): the live, awakened-or-waiting
+  // components whose class lists it, in execution order, then order of addition.
+  static constexpr std::array<FrameHook, 4> kFrameHooks{FrameHook::FixedUpdate, FrameHook::Update,
+                                                        FrameHook::LateUpdate, FrameHook::OnGUI};
+  std::array<std::vector<Component*>, kFrameHooks.size()> hookLists_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> componentSnapshot_;
   std::vector<std::shared_ptr<Handle>> pendingBuild_;  // components waiting for their build

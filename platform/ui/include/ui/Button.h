@@ -6,6 +6,7 @@ namespace ui {
 
 class Button : public Selectable {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   // Listeners run in the order they were added.
   engine::Event<> onClick;
 

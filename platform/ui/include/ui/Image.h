@@ -7,6 +7,7 @@ namespace ui {
 // Fills its rectangle with its sprite tinted by its colour (the colour alone without one).
 class Image : public Graphic {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   SpriteRef sprite;
 };
 

@@ -9,6 +9,7 @@ namespace ui {
 // An object without one fills its parent, and a root fills the screen.
 class RectTransform : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   engine::Rect rect;
 };
 

@@ -7,6 +7,7 @@ namespace ui {
 // A value kept inside [minValue, maxValue].
 class Slider : public Selectable {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   // Runs with the new value whenever the value changes.
   engine::Event<float> onValueChanged;
 

@@ -12,6 +12,7 @@ enum class TextAlign { Left, Center, Right };
 // A label. With rich text on, colour tags in `text` colour parts of it.
 class Text : public Graphic {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   std::string text;
   bool richText = true;
   int fontSize = 14;

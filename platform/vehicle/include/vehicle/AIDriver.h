@@ -15,10 +15,12 @@ namespace vehicle {
 // inside it and past it), so a once-per-frame "closer than the radius" test on the car
 // never misses a waypoint that this driver counted. Gives the car no input while its
 // control flag is off, and lets go of it without a track (fewer than two waypoints).
-// Waypoint positions are read once when it starts (target speeds are read live, so a
-// difficulty set-up may change them, unless the driver is given speeds of its own).
+// Waypoint positions are read once when it starts. Target speeds may change (a difficulty
+// set-up), unless the driver is given speeds of its own: the speed plan is made again when
+// one it was made with differs.
 class AIDriver : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::FixedUpdate | engine::FrameHook::Update; }
   engine::Ref<WaypointsContainer> waypointsContainer;  // found in the scene when unset
   int currentWaypoint = 0;
   // Metres to the right of the waypoints that this car keeps to; taken from where the car
@@ -46,12 +48,23 @@ class AIDriver : public engine::Component {
   engine::Vec3 Point(int index) const;
   engine::Vec3 AimPoint(int index) const;
   float CornerRadius(int index) const;
-  float AllowedSpeed(float speed, float distance, float curvature) const;
+  float AllowedSpeed(float distance, float curvature) const;
+  float LateralGrip() const;
+  float Braking() const;
+  // Per waypoint, the most (squared) that a car may have there and still meet every later
+  // waypoint's speed within the look-ahead by braking in time.
+  void PlanSpeeds();
+  bool PlanStale() const;
   float TargetSpeed(int index) const;
 
   engine::Ref<CarController> car_;
   std::vector<engine::Vec3> points_;
   std::vector<float> cornerRadius_;
+  std::vector<float> plannedTargets_;  // km/h, as the plan read them
+  std::vector<float> brakingSpeedSq_;  // (m/s)^2
+  float plannedGrip_ = -1;
+  float plannedBraking_ = -1;
+  int checkedWaypoint_ = -1;  // all targets were compared when heading here
   float stuckTime_ = 0;
   float reverseTime_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "vehicle/CarController.h"
+#include "vehicle/GlobalSettings.h"
 
 namespace vehicle {
 
@@ -10,6 +11,7 @@ namespace vehicle {
 // package's global limits. Every source is optional.
 class CarAudio : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::Update; }
   engine::Ref<engine::AudioSource> engineSound;
   engine::Ref<engine::AudioSource> gearShiftSound;
   engine::Ref<engine::AudioSource> brakeSound;
@@ -23,6 +25,7 @@ class CarAudio : public engine::Component {
 
  private:
   engine::Ref<CarController> car_;
+  const GlobalSettings* limits_ = nullptr;  // the world's, found once; read live
   int lastGear_ = 0;
 };
 

@@ -20,6 +20,7 @@ struct Gear {
 // for one frame, and with `externalInput` on the car takes override records only.
 class CarController : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::FixedUpdate; }
   // Control flag: while off every input is ignored and the car coasts.
   bool canControl = true;
   // Marks a car driven by the AI driver (dashboards skip such cars).
@@ -84,7 +85,8 @@ class CarController : public engine::Component {
   // Steering lock (degrees) at a speed (km/h).
   float SteerAngleAt(float speedKmh) const;
 
-  engine::Ref<engine::Rigidbody> rigidbody() const;
+  // Found once; a reference, so the per-step callers copy no handle.
+  const engine::Ref<engine::Rigidbody>& rigidbody() const;
 
  protected:
   void Awake() override;

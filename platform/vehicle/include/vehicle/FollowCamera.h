@@ -8,6 +8,7 @@ namespace vehicle {
 // Chases its target from behind and above, easing toward the spot each frame.
 class FollowCamera : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::LateUpdate; }
   engine::Ref<CarController> target;
   float distance = 7;     // m behind
   float height = 3;       // m above

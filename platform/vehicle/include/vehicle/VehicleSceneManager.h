@@ -9,6 +9,7 @@ namespace vehicle {
 // Holds the scene's active player car; the latest one created takes over `Instance`.
 class VehicleSceneManager : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   static inline engine::WorldStatic<engine::Ref<VehicleSceneManager>> Instance;
 
   engine::Ref<CarController> activePlayerCar;

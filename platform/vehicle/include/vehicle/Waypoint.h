@@ -8,6 +8,7 @@ namespace vehicle {
 // One point of a track. Its object's position is the point.
 class Waypoint : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   float radius = 8;          // m: a car closer than this has reached it
   float targetSpeed = 150;   // km/h: the AI driver holds at most this while heading here
 

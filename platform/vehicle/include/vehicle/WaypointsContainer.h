@@ -11,6 +11,7 @@ namespace vehicle {
 // of its children in order when created.
 class WaypointsContainer : public engine::Component {
  public:
+  engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   std::vector<engine::Ref<Waypoint>> waypoints;
 
   int Count() const { return static_cast<int>(waypoints.size()); }
