@@ -5,6 +5,12 @@
 namespace engine {
 
 void Logger::Write(LogLevel level, std::string text) {
+  if (entries_.size() >= limit_) {
+    // Dropping a quarter at a time keeps writes amortised constant.
+    const auto drop = static_cast<std::ptrdiff_t>(limit_ / 4);
+    entries_.erase(entries_.begin(), entries_.begin() + drop);
+    dropped_ += static_cast<size_t>(drop);
+  }
   entries_.push_back({level, std::move(text)});
   if (sink_) sink_(entries_.back());
 }

@@ -15,10 +15,16 @@ struct LogEntry {
   std::string text;
 };
 
-// A world's log: every line is kept (tests read them) and passed to an optional sink.
+// A world's log: recent lines are kept (tests read them) and every line is passed to an
+// optional sink. The history is bounded so a long interactive session does not grow without
+// end: past the limit the oldest quarter is dropped.
 class Logger {
  public:
+  static constexpr size_t kDefaultHistory = 20000;
+
   void Write(LogLevel level, std::string text);
+  void SetHistoryLimit(size_t lines) { limit_ = lines < 4 ? 4 : lines; }
+  size_t dropped() const { return dropped_; }  // lines no longer in the history
   const std::vector<LogEntry>& entries() const { return entries_; }
   void Clear() { entries_.clear(); }
   void SetSink(std::function<void(const LogEntry&)> sink) { sink_ = std::move(sink); }
@@ -29,6 +35,8 @@ class Logger {
 
  private:
   std::vector<LogEntry> entries_;
+  size_t limit_ = kDefaultHistory;
+  size_t dropped_ = 0;
   std::function<void(const LogEntry&)> sink_;
 };
 
