@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "CommandLine.h"
 #include "racer/HeadlessRound.h"
 #include "racer/Options.h"
 #include "support/TestWorld.h"
 
 namespace {
 
-racer::ParsedOptions Parse(std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> v(args);
-  return racer::ParseOptions(v);
-}
+using racertest::Parse;
 
 TEST(RacerOptions, GoodValuesAreTaken) {
   const auto parsed = Parse({"--headless", "--data-dir", "/tmp/x", "--map", "DesertMap", "--laps", "3",
