@@ -197,9 +197,14 @@ TEST(CoreWalletProgress, DamagedMemberKeepsItsAuthoredValueAndTheRestIsLoaded) {
   const struct {
     const char* member;
     const char* value;
-  } cases[] = {{"totalCoinWon", R"("x")"},          {"totalCoinWon", "1e39"},        {"championInRaceCount", "3000000000"},
-               {"runnerupInRaceCount", "null"},     {"thirdInRaceCount", "1.5"},     {"DefaultCoin", R"("lots")"},
-               {"DefaultCoin", "99999999999999999999"}};
+    std::int64_t authored;  // the value the member keeps
+  } cases[] = {{"totalCoinWon", R"("x")", 1},
+               {"totalCoinWon", "1e39", 1},
+               {"championInRaceCount", "3000000000", 1},
+               {"runnerupInRaceCount", "null", 1},
+               {"thirdInRaceCount", "1.5", 1},
+               {"DefaultCoin", R"("lots")", 1000},
+               {"DefaultCoin", "99999999999999999999", 1000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.member) + "=" + c.value);
     support::TestWorld world;
@@ -226,8 +231,7 @@ TEST(CoreWalletProgress, DamagedMemberKeepsItsAuthoredValueAndTheRestIsLoaded) {
       return data->totalCoinWon;
     };
     for (const auto& [member, v] : kept.items())
-      EXPECT_EQ(value(member), member == c.member ? (member == "DefaultCoin" ? 1000 : 1) : v.get<std::int64_t>())
-          << member;
+      EXPECT_EQ(value(member), member == c.member ? c.authored : v.get<std::int64_t>()) << member;
     const auto warnings = world.LogLines(engine::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];

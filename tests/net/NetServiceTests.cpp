@@ -60,13 +60,15 @@ TEST_F(NetService, RefusedJoinsNameTheirReason) {
     std::function<void(RawPeer& host)> setUp;
     std::function<void(proto::StartSession&)> join;
     net::ShutdownReason expected;
+    int capacity = 4;
+    const char* hostCredential = nullptr;
   };
   const Case cases[] = {
-      {"full", [](RawPeer&) {}, [](proto::StartSession&) {}, net::ShutdownReason::GameIsFull},
+      {"full", [](RawPeer&) {}, [](proto::StartSession&) {}, net::ShutdownReason::GameIsFull, 1},
       {"closed", [](RawPeer& h) { h.Send(proto::SetSessionFlags{0, 2}); }, [](proto::StartSession&) {},
        net::ShutdownReason::GameClosed},
       {"wrong credential", [](RawPeer&) {}, [](proto::StartSession& s) { s.credential = "nope"; },
-       net::ShutdownReason::InvalidCredentials},
+       net::ShutdownReason::InvalidCredentials, 4, "secret"},
       {"other version", [](RawPeer&) {}, [](proto::StartSession& s) { s.appVersion = "2.0"; },
        net::ShutdownReason::IncompatibleVersion},
       {"bad region", [](RawPeer&) {}, [](proto::StartSession& s) { s.region = "mars"; },
@@ -79,8 +81,8 @@ TEST_F(NetService, RefusedJoinsNameTheirReason) {
   for (const auto& c : cases) {
     const std::string name = "room" + std::to_string(n++);
     RawPeer h(cloud);
-    auto create = Start(name, std::string(c.what) == "full" ? 1 : 4);
-    if (std::string(c.what) == "wrong credential") create.credential = "secret";
+    auto create = Start(name, c.capacity);
+    if (c.hostCredential) create.credential = c.hostCredential;
     h.Send(create);
     h.Pump();
     c.setUp(h);

@@ -11,6 +11,7 @@ struct Conditions {
   const char* name;
   net::LinkConditions link;
 };
+void PrintTo(const Conditions& c, std::ostream* os) { *os << c.name; }
 
 const Conditions kConditions[] = {
     {"clean", {}},

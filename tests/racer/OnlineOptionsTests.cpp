@@ -4,14 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "racer/Options.h"
 
 namespace {
 
-racer::ParsedOptions Parse(std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> v(args);
-  return racer::ParseOptions(v);
-}
+using racertest::Parse;
 
 TEST(RacerOnlineOptions, AWholeOnlineCommandLine) {
   const auto parsed = Parse({"--headless", "--online", "join", "--cloud", "127.0.0.1:40000", "--session", "Dunes",

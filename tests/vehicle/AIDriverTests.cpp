@@ -222,6 +222,7 @@ struct SmallTrack {
   std::vector<Vec3> points;
   bool drives;
 };
+void PrintTo(const SmallTrack& c, std::ostream* os) { *os << c.name; }
 
 class VehicleAISmallTrack : public ::testing::TestWithParam<SmallTrack> {};
 

@@ -113,6 +113,7 @@ struct StoredCase {
   std::vector<int> colours;  // per entry, in roster order
   const char* firstName = "Car0";
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 engine::Json& Car(engine::Json& j, size_t i) { return j["availableVehicles"][i]; }
 
@@ -204,6 +205,7 @@ struct DamagedMember {
   const char* member;
   engine::Json value;  // a discarded value: the member is removed
 };
+void PrintTo(const DamagedMember& c, std::ostream* os) { *os << c.name; }
 
 class GarageRecordMember : public GarageRecord, public ::testing::WithParamInterface<DamagedMember> {};
 
@@ -219,8 +221,7 @@ TEST_P(GarageRecordMember, DamagedMemberTakesTheRostersValueAndTheRestSurvives) 
   ASSERT_EQ(data.availableVehicles.size(), 3u);
   const auto& damaged = data.availableVehicles[c.car];
   const engine::Json repaired = engine::Json(damaged)[c.member];
-  engine::Json fromRoster = engine::Json(game::VehiclePairData(roster->availableVehicles[c.car]))[c.member];
-  if (c.car == 1 && std::string_view(c.member) == "price") fromRoster = 0;  // bought: the price it was bought at
+  const engine::Json fromRoster = engine::Json(game::VehiclePairData(roster->availableVehicles[c.car]))[c.member];
   EXPECT_EQ(repaired, fromRoster) << c.member;
   EXPECT_EQ(data.selectedCarId, 1);
   const auto survives = [&](size_t car, const char* member, const engine::Json& want) {

@@ -294,6 +294,10 @@ struct EndToEnd {
   int playerCount;
   game::Difficulty difficulty;
 };
+std::string Name(const EndToEnd& c) {
+  return "Map" + std::to_string(c.map) + "_" + std::to_string(c.playerCount) + "cars_" + game::Str(c.difficulty);
+}
+void PrintTo(const EndToEnd& c, std::ostream* os) { *os << Name(c); }
 
 class RaceEndToEnd : public ::testing::TestWithParam<EndToEnd> {
  protected:
@@ -365,10 +369,8 @@ std::vector<EndToEnd> EndToEndCases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(RaceMaps, RaceEndToEnd, ::testing::ValuesIn(EndToEndCases()), [](const auto& info) {
-  return "Map" + std::to_string(info.param.map) + "_" + std::to_string(info.param.playerCount) + "cars_" +
-         game::Str(info.param.difficulty);
-});
+INSTANTIATE_TEST_SUITE_P(RaceMaps, RaceEndToEnd, ::testing::ValuesIn(EndToEndCases()),
+                         [](const auto& info) { return Name(info.param); });
 
 }  // namespace
 }  // namespace race_test

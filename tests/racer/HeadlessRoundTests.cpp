@@ -6,18 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "CommandLine.h"
 #include "racer/HeadlessRound.h"
 #include "racer/Options.h"
 #include "support/TestWorld.h"
 
 namespace {
 
-racer::ParsedOptions Parse(std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> v(args);
-  return racer::ParseOptions(v);
-}
+using racertest::Parse;
 
-TEST(MenusRacerOptions, GoodValuesAreTaken) {
+TEST(RacerOptions, GoodValuesAreTaken) {
   const auto parsed = Parse({"--headless", "--data-dir", "/tmp/x", "--map", "DesertMap", "--laps", "3",
                              "--opponents", "9", "--start", "4", "--difficulty", "hard", "--seed", "42"});
   ASSERT_TRUE(parsed.options) << parsed.error;
@@ -37,7 +35,7 @@ TEST(MenusRacerOptions, GoodValuesAreTaken) {
     EXPECT_NE(racer::Usage().find(option), std::string::npos) << option;
 }
 
-TEST(MenusRacerOptions, BadValuesAreRefusedWithAMessage) {
+TEST(RacerOptions, BadValuesAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--map", "4"},          {"--map", "Moon"},       {"--laps", "0"},        {"--laps", "4"},
       {"--laps", "2x"},        {"--opponents", "10"},   {"--opponents", "-1"},  {"--difficulty", "Insane"},
@@ -52,7 +50,7 @@ TEST(MenusRacerOptions, BadValuesAreRefusedWithAMessage) {
   EXPECT_NE(Parse({"--laps", "7"}).error.find("'7'"), std::string::npos);
 }
 
-TEST(MenusRacerOptions, DataFolderIsCreatedOrRefusedWithAReason) {
+TEST(RacerOptions, DataFolderIsCreatedOrRefusedWithAReason) {
   support::TempDir dir;
   const auto file = dir.path() / "file";
   std::ofstream(file) << "x";
@@ -75,7 +73,7 @@ TEST(MenusRacerOptions, DataFolderIsCreatedOrRefusedWithAReason) {
 
 // The whole round twice on one data folder: the second launch finds the stored name and
 // balance.
-TEST(MenusHeadlessRound, PlaysARoundAndComesBackToTheMenu) {
+TEST(RacerHeadlessRound, PlaysARoundAndComesBackToTheMenu) {
   support::TempDir dir;
   racer::RoundOptions options;
   options.headless = true;
@@ -107,7 +105,7 @@ TEST(MenusHeadlessRound, PlaysARoundAndComesBackToTheMenu) {
 
 // The start position goes through the set-up panel's stepper, which keeps it within the
 // opponents.
-TEST(MenusHeadlessRound, StartsWhereTheSetUpPanelPutsTheCar) {
+TEST(RacerHeadlessRound, StartsWhereTheSetUpPanelPutsTheCar) {
   struct Case {
     int opponents, start, shown;
     const char* note;  // a line the round prints, or empty
@@ -147,7 +145,7 @@ TEST(MenusHeadlessRound, StartsWhereTheSetUpPanelPutsTheCar) {
 // The player's car keeps its own pace whatever the opponents' difficulty, so harder
 // opponents make a race harder to win: over a few seeds and maps, Easy gives more wins and
 // a better average place than Hard.
-TEST(MenusHeadlessRound, EasyIsEasierToWinThanHard) {
+TEST(RacerHeadlessRound, EasyIsEasierToWinThanHard) {
   struct Tally {
     int rounds = 0, wins = 0, places = 0;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "CarRig.h"
 #include "support/TestWorld.h"
@@ -36,6 +37,7 @@ struct IgnoredInput {
   const char* name;
   CarInput input;
 };
+void PrintTo(const IgnoredInput& c, std::ostream* os) { *os << c.name; }
 
 class VehicleCarControlOff : public VehicleCar, public ::testing::WithParamInterface<IgnoredInput> {};
 
@@ -74,6 +76,7 @@ struct OverrideCase {
   bool recordThisFrame;
   enum Expect { Own, Record, None } expect;
 };
+void PrintTo(const OverrideCase& c, std::ostream* os) { *os << c.name; }
 
 class VehicleCarOverride : public VehicleCar, public ::testing::WithParamInterface<OverrideCase> {};
 
@@ -134,7 +137,8 @@ TEST_P(VehicleCarTopSpeed, FollowsTheTopGear) {
   EXPECT_NEAR(car.controller->engineRPM(), car.controller->maxRPM, car.controller->maxRPM * 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(RosterSpeeds, VehicleCarTopSpeed, ::testing::Values(120.0f, 250.0f, 400.0f));
+INSTANTIATE_TEST_SUITE_P(RosterSpeeds, VehicleCarTopSpeed, ::testing::Values(120.0f, 250.0f, 400.0f),
+                         [](const auto& info) { return "TopSpeed" + std::to_string(std::lround(info.param)); });
 
 TEST_F(VehicleCar, SpeedIsAMagnitudeWhileReversingAndSliding) {
   Car car = MakeCar({0, 0, 0});
@@ -367,6 +371,7 @@ TEST_P(VehicleCarCoarseStep, OpenRoadGivesNoImpacts) {
   EXPECT_LE(car.controller->speed(), 400 * car.controller->nitrousBoostSpeed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, VehicleCarCoarseStep, ::testing::Values(1.0f / 60, 1.0f / 20, 0.25f, 0.5f));
+INSTANTIATE_TEST_SUITE_P(Steps, VehicleCarCoarseStep, ::testing::Values(1.0f / 60, 1.0f / 20, 0.25f, 0.5f),
+                         [](const auto& info) { return std::to_string(std::lround(1 / info.param)) + "PerSecond"; });
 
 }  // namespace

@@ -17,6 +17,7 @@ struct BuyCase {
   bool bought;
   const char* line;  // the one info/warning line expected, if any
 };
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 
 class GarageBuy : public GarageTest, public ::testing::WithParamInterface<BuyCase> {};
 

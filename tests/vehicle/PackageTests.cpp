@@ -22,6 +22,7 @@ struct ModeCase {
   TouchControlMode mode;
   const char* name;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class VehicleModeName : public ::testing::TestWithParam<ModeCase> {};
 
@@ -123,6 +124,7 @@ TEST_P(VehicleCarAudio, CrashSoundsOnlyWithCollisionAudio) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CollisionAudio, VehicleCarAudio, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(CollisionAudio, VehicleCarAudio, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 }  // namespace

@@ -241,6 +241,7 @@ struct BadAsset {
   engine::Json value;
   const char* mentions;  // the error says what is wrong
 };
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.name; }
 
 class VehicleTrackAsset : public ::testing::TestWithParam<BadAsset> {};
 

@@ -37,6 +37,7 @@ struct OpenCase {
   int selected;
   int shown;
 };
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
 class GarageScreenOpen : public GarageScreen, public ::testing::WithParamInterface<OpenCase> {};
 
@@ -95,7 +96,8 @@ TEST_P(GarageScreenBuyButton, NeedsTheFullPrice) {
   EXPECT_EQ(garage()->buyPriceText->text, "4000");
 }
 
-INSTANTIATE_TEST_SUITE_P(Coins, GarageScreenBuyButton, ::testing::Values(4000, 3999));
+INSTANTIATE_TEST_SUITE_P(Coins, GarageScreenBuyButton, ::testing::Values(4000, 3999),
+                         [](const auto& info) { return "Coins" + std::to_string(info.param); });
 
 TEST_F(GarageScreen, BuyingALockedCarUnlocksItsControls) {
   Start({{}, {CarType::Purchase}}, 0, 5000);
