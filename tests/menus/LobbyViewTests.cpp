@@ -48,6 +48,20 @@ TEST_F(MenusLobby, OpenShowsTheLobbyAndTheStartOnlyToTheMaster) {
   }
 }
 
+// The lobby is left through Leave or a kick; the frame's Back shows on the other screens.
+TEST_F(MenusLobby, TheFramesBackIsHiddenInTheLobbyOnly) {
+  for (const bool master : {true, false}) {
+    SCOPED_TRACE(master ? "master" : "other");
+    Open(master);
+    EXPECT_FALSE(menu().multiplayerBackButton->activeSelf());
+    menu().HostPanel();
+    EXPECT_TRUE(menu().multiplayerBackButton->activeSelf());
+    Open(master);
+    menu().PrivateJoinPanel();
+    EXPECT_TRUE(menu().multiplayerBackButton->activeSelf());
+  }
+}
+
 TEST_F(MenusLobby, CountStartPermissionAndTheNotReadyWarning) {
   Open(true);
   menu().UpdateLobby({{"Ada", 1, true}});

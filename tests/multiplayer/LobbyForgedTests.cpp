@@ -137,6 +137,34 @@ TEST_P(LobbyForged, ARosterEntryInAnotherPlayersNameIsRefused) {
   EXPECT_EQ(game().service().stats().refused, refused + 2);
 }
 
+// A relay that lets calls through unchecked: the receivers still hold the sources to the rules.
+class LobbyForgedPastTheRelay : public LobbyForged {
+ protected:
+  void Deliver(GamePeer& to, std::int32_t source, std::uint16_t key, std::vector<std::uint32_t> payload) {
+    const proto::CallRelay call{source, proto::RpcHeader{*intruder_->LobbyId(), 0, key}, std::move(payload)};
+    game().cloud().SendAsService(to.w(), proto::Encode(call));
+  }
+};
+
+TEST_P(LobbyForgedPastTheRelay, AKickFromAnyoneButTheAuthorityIsIgnored) {
+  const std::int32_t nobody = 0;
+  for (const std::int32_t source : {intruder_->Player(), bobId_, nobody}) {
+    Deliver(*bob_, source, 4, {static_cast<std::uint32_t>(bobId_)});
+    ExpectUnchanged();
+    EXPECT_TRUE(bob_->Logged("Kick from player " + net::Str(net::PlayerRef(source)) + " ignored")) << source;
+  }
+  EXPECT_FALSE(bob_->Logged("OnShutdown"));
+}
+
+TEST_P(LobbyForgedPastTheRelay, ARosterEntryNotFromItsPlayerIsIgnored) {
+  // From nobody, in nobody's name: only the lobby's own check stands in the way.
+  Deliver(*alice_, 0, 1, Join(Words<16>("Mallory"), {0, 1}));
+  // From the intruder, in Bob's name: the receiving runner drops it.
+  Deliver(*alice_, intruder_->Player(), 1, Join(Words<16>("Bob"), {static_cast<std::uint32_t>(bobId_), 0}));
+  ExpectUnchanged();
+  EXPECT_TRUE(alice_->Logged("Roster entry for player 0 sent by 0 ignored"));
+}
+
 // The chat names the sender the relay saw, whatever name the message carries.
 TEST_P(LobbyForged, AChatLineInAnotherNameShowsWhoReallySentIt) {
   intruder_->Call(3, Join(Words<16>("Alice"), Words<64>("I give up")));
@@ -171,6 +199,8 @@ TEST_P(LobbyForged, NoOtherPeerTakesTheLobbyOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, LobbyForged, ::testing::ValuesIn(onlinetest::SessionConditions()),
+                         onlinetest::ConditionName);
+INSTANTIATE_TEST_SUITE_P(Conditions, LobbyForgedPastTheRelay, ::testing::ValuesIn(onlinetest::SessionConditions()),
                          onlinetest::ConditionName);
 
 }  // namespace

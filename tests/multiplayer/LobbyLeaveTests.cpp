@@ -83,6 +83,29 @@ TEST_P(LobbyLeave, KicksOfNobodyOrOfTheMasterItself) {
   EXPECT_TRUE(peers[1]->IsShown(names::kLobbyPanel));
 }
 
+// The lobby is left by Leave or a kick only: the frame's Back is not offered there, to the
+// host or to a joiner, and comes back once the list shows.
+TEST_P(LobbyLeave, TheLobbyOffersLeaveButNoBack) {
+  const auto peers = onlinetest::OpenLobby(game(), {"Alice", "Bob"});
+  ASSERT_EQ(peers.size(), 2u);
+  for (GamePeer* p : peers) {
+    EXPECT_TRUE(p->IsShown(names::kLeaveRoomButton)) << p->name();
+    EXPECT_FALSE(p->Click(names::kBackButton)) << p->name() << " could back out of the lobby";
+  }
+  game().Step(30);
+  for (GamePeer* p : peers) EXPECT_TRUE(p->IsShown(names::kLobbyPanel)) << p->name();
+  EXPECT_EQ(game().service().Members("eu", "Room").size(), 2u);
+
+  ASSERT_TRUE(peers[1]->Click(names::kLeaveRoomButton));
+  ASSERT_TRUE(BackAtTheSessionList(*peers[1]));
+  ASSERT_TRUE(peers[0]->Click(names::kLeaveRoomButton));
+  ASSERT_TRUE(BackAtTheSessionList(*peers[0]));
+  for (GamePeer* p : peers) {
+    ASSERT_TRUE(p->Click(names::kBackButton)) << p->name();
+    EXPECT_TRUE(p->IsShown("MainPanel")) << p->name();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Conditions, LobbyLeave, ::testing::ValuesIn(onlinetest::SessionConditions()),
                          onlinetest::ConditionName);
 

@@ -230,11 +230,16 @@ class OnlineGame {
 // The online menu flows, pressed as a player would. Each steps `game` until the screen it
 // leads to is shown and reports whether it got there.
 
-// Main menu -> Play -> Multiplayer -> the region row of `region` -> the session list.
-inline bool GoOnline(OnlineGame& game, GamePeer& peer, const std::string& region = "eu") {
+// Main menu -> Play -> Multiplayer: the region list, or the session list when connected.
+inline bool OpenMultiplayer(OnlineGame& game, GamePeer& peer) {
   if (!peer.Click(names::kPlayButton)) return false;
   game.Step();
-  if (!peer.Click(names::kMultiplayerButton)) return false;
+  return peer.Click(names::kMultiplayerButton);
+}
+
+// Main menu -> Play -> Multiplayer -> the region row of `region` -> the session list.
+inline bool GoOnline(OnlineGame& game, GamePeer& peer, const std::string& region = "eu") {
+  if (!OpenMultiplayer(game, peer)) return false;
   const std::string row = names::RegionRowName(region);
   if (!game.Until([&] { return peer.IsShown(row); })) return false;
   if (!peer.Click(row)) return false;

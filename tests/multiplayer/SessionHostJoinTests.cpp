@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,19 @@ game::GameData& Data(GamePeer& peer) {
   return *peer.Run([] { return game::GameManager::Instance->gameData; });
 }
 
-class SessionHostJoin : public OnlineTest {};
+class SessionHostJoin : public OnlineTest {
+ protected:
+  // Alice hosts "Mine"; Bob is on the host panel with `room` typed as its name.
+  GamePeer* BobTypesARoomBesideAlices(const std::string& room) {
+    alice_ = &game().AddPeer("Alice");
+    if (!onlinetest::GoOnline(game(), *alice_) || !onlinetest::Host(game(), *alice_, "Mine")) return nullptr;
+    auto& bob = game().AddPeer("Bob");
+    if (!onlinetest::GoOnline(game(), bob) || !bob.Click(names::kHostRoomButton)) return nullptr;
+    game().Step();
+    return bob.Type(names::kRoomNameInput, room) ? &bob : nullptr;
+  }
+  GamePeer* alice_ = nullptr;
+};
 
 TEST_P(SessionHostJoin, HostPublicAndJoinByRow) {
   auto& alice = game().AddPeer("Alice");
@@ -94,20 +107,82 @@ TEST_P(SessionHostJoin, SameNamesGetDistinctRows) {
       << ::testing::PrintToString(onlinetest::LobbyRows(first));
 }
 
+// Whatever the set-up holds, the session publishes settings every peer can play.
+TEST_P(SessionHostJoin, SettingsAreClampedBeforePublishing) {
+  struct Case {
+    std::string host;
+    int laps, players, scene;
+    int wantLaps, wantScene;
+    bool wantFewest;  // the fewest players, else the most the maps allow
+  };
+  const Case cases[] = {{"Ann", 7, 1, 42, 3, 1, true}, {"Ben", 0, 12, -1, 1, 1, false}};
+  for (const Case& c : cases) {
+    auto& host = game().AddPeer(c.host);
+    ASSERT_TRUE(onlinetest::GoOnline(game(), host));
+    ASSERT_TRUE(host.Click(names::kHostRoomButton));
+    game().Step();
+    game::GameData& data = Data(host);
+    data.laps = c.laps;
+    data.playerCount = c.players;
+    data.sceneIndex = c.scene;
+    data.includeAI = true;
+    ASSERT_TRUE(host.Type(names::kRoomNameInput, c.host + "Room"));
+    ASSERT_TRUE(host.Click(names::kHostButton));
+    ASSERT_TRUE(game().Until([&] { return host.IsShown(names::kLobbyPanel); })) << c.host;
+    const int slots = host.Run([] { return game::NetworkManager::Instance->startSlots; });
+    const int players = c.wantFewest ? game::kMinSessionPlayers : std::min(game::kMaxSessionPlayers, slots);
+    const auto hosted = Session(host);
+    EXPECT_EQ(hosted.Properties.Find("gamedata")->ToString(),
+              R"({"sceneIndex":)" + std::to_string(c.wantScene) + R"(,"maxPlayer":)" + std::to_string(players) +
+                  R"(,"laps":)" + std::to_string(c.wantLaps) + R"(,"hasAi":{"_value":1}})")
+        << c.host;
+    EXPECT_EQ(hosted.MaxPlayers, players) << c.host;
+  }
+}
+
 TEST_P(SessionHostJoin, HostingATakenNameJoinsNothing) {
-  const auto peers = onlinetest::OpenLobby(game(), {"Alice"}, "Mine");
-  ASSERT_EQ(peers.size(), 1u);
-  GamePeer& alice = *peers[0];
-  auto& bob = game().AddPeer("Bob");
-  ASSERT_TRUE(onlinetest::GoOnline(game(), bob));
-  ASSERT_TRUE(bob.Click(names::kHostRoomButton));
-  game().Step();
-  ASSERT_TRUE(bob.Type(names::kRoomNameInput, "Mine"));
+  GamePeer* typed = BobTypesARoomBesideAlices("Mine");
+  ASSERT_TRUE(typed);
+  GamePeer& alice = *alice_;
+  GamePeer& bob = *typed;
   ASSERT_TRUE(bob.Click(names::kHostButton));
   ASSERT_TRUE(game().Until([&] { return bob.Logged("Session start failed = SessionNameTaken"); }));
   EXPECT_FALSE(bob.IsShown(names::kLobbyPanel));
   EXPECT_EQ(Session(alice).PlayerCount, 1);
   EXPECT_EQ(onlinetest::LobbyRows(alice), (std::vector<std::string>{"Alice:Is Ready"}));
+
+  // Bob is told why, and gets his list and count back.
+  EXPECT_TRUE(bob.IsShown(names::kDisconnectionPanel));
+  EXPECT_EQ(bob.TextOf("Text", names::kDisconnectionPanel), "That room name is already taken");
+  ASSERT_TRUE(game().Until([&] { return bob.Run([] { return game::NetworkManager::Instance->GetConnected(); }); }));
+  ASSERT_TRUE(bob.Click(names::kDisconnectionBackButton));
+  ASSERT_TRUE(onlinetest::OpenMultiplayer(game(), bob));
+  EXPECT_TRUE(bob.IsShown(names::kServerListPanel)) << "connected: the list opens at once";
+  EXPECT_TRUE(game().Until([&] { return bob.IsShown(names::SessionRowName("Mine")); }));
+  const auto online = [&] { return bob.TextOf(names::kActivePlayersText); };
+  EXPECT_TRUE(game().Until([&] { return !online().empty() && online() != "0"; })) << online();
+}
+
+// A room named by a row click earlier does not replace the name the host panel shows.
+TEST_P(SessionHostJoin, HostingUsesTheNameThePanelShows) {
+  GamePeer* typed = BobTypesARoomBesideAlices("Other");
+  ASSERT_TRUE(typed);
+  GamePeer& bob = *typed;
+  ASSERT_TRUE(bob.Click(names::kBackButton));
+  ASSERT_TRUE(onlinetest::OpenMultiplayer(game(), bob));
+  // The row names "Mine" as the room to join; Bob joins it and leaves again.
+  ASSERT_TRUE(onlinetest::JoinByRow(game(), bob, "Mine"));
+  ASSERT_TRUE(bob.Click(names::kLeaveRoomButton));
+  ASSERT_TRUE(game().Until([&] { return bob.IsShown(names::kServerListPanel) && bob.CountLogged("Main menu yay") == 2; }));
+  ASSERT_TRUE(bob.Click(names::kHostRoomButton));
+  game().Step();
+  EXPECT_EQ(bob.Run([] { return game::NetworkManager::Instance->sessionJoinName().value_or(""); }), "Other");
+  ASSERT_TRUE(bob.Click(names::kHostButton));
+  ASSERT_TRUE(game().Until([&] { return bob.IsShown(names::kLobbyPanel); }));
+  EXPECT_EQ(Session(bob).Name, "Other");
+  EXPECT_EQ(Session(*alice_).PlayerCount, 1);
+  const std::vector<std::string> aliceAlone = {"Alice:Is Ready"};
+  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*alice_) == aliceAlone; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, SessionHostJoin, ::testing::ValuesIn(onlinetest::SessionConditions()),

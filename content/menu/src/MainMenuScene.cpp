@@ -90,8 +90,10 @@ Ref<ui::Button> Button(const char* name, Transform& parent, engine::Rect rect, c
 }
 
 // The back control of a screen: back to the main panel.
-void BackToMain(Transform& panel, const Ref<game::MainMenuUI>& menu) {
-  Button(menu::kBackButton, panel, {20, 20, 120, 48}, "Back", ui::Bind(menu, &game::MainMenuUI::ShowMainMenu));
+Ref<GameObject> BackToMain(Transform& panel, const Ref<game::MainMenuUI>& menu) {
+  return Button(menu::kBackButton, panel, {20, 20, 120, 48}, "Back", ui::Bind(menu, &game::MainMenuUI::ShowMainMenu))
+      ->gameObject()
+      .RefAs<GameObject>();
 }
 
 // A screen that the main panel opens and the menu only closes.
@@ -351,8 +353,8 @@ void BuildHostPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, cons
   using M = game::MainMenuUI;
   Transform& host = m.hostPanel->transform();
   ui::MakeText("RoomNameTitle", &host, {40, 0, 400, 30}, "Room name", 16);
-  ui::MakeInputField(menu::kRoomNameInput, &host, {40, 30, 400, 48}, 16)
-      ->onValueChanged.Add(ui::Bind(menu, &M::RoomName));
+  m.hostNameField = ui::MakeInputField(menu::kRoomNameInput, &host, {40, 30, 400, 48}, 16);
+  m.hostNameField->onValueChanged.Add(ui::Bind(menu, &M::RoomName));
   ui::MakeText("RoomPasswordTitle", &host, {40, 90, 400, 30}, "Password (empty: public)", 16);
   m.hostPasswordField = ui::MakeInputField(menu::kRoomPasswordInput, &host, {40, 120, 400, 48}, 16);
   m.hostPasswordField->onValueChanged.Add(ui::Bind(menu, &M::RoomPassword));
@@ -413,7 +415,7 @@ void BuildLobbyPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu) {
 void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu,
                             const std::vector<MapCard>& cards, Transform& canvas) {
   Transform& frame = m.multiplayerPanel->transform();
-  BackToMain(frame, menu);
+  m.multiplayerBackButton = BackToMain(frame, menu);
   const auto screen = [&](const char* name) {
     auto panel = ui::MakePanel(name, &frame, {0, 80, 1280, 640});
     panel->SetActive(false);
@@ -456,7 +458,8 @@ void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& me
   BuildLobbyPanel(m, menu);
 
   m.disconnectionPanel = Panel(menu::kDisconnectionPanel, canvas);
-  ui::MakeText("Text", &m.disconnectionPanel->transform(), {340, 260, 600, 40}, "Connection lost", 24);
+  m.disconnectionText = ui::MakeText("Text", &m.disconnectionPanel->transform(), {340, 260, 600, 40},
+                                     game::MainMenuUI::kConnectionLost, 24);
   Button(menu::kDisconnectionBackButton, m.disconnectionPanel->transform(), {540, 340, 200, 56}, "OK",
          ui::Bind(menu, &M::ShowMainMenu));
 }

@@ -78,6 +78,21 @@ void MainMenuUI::SetPanel(const engine::Ref<engine::GameObject>& panel, bool on)
 
 bool MainMenuUI::IsOn(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); }
 
+void MainMenuUI::OpenInFrame(const engine::Ref<engine::GameObject>& screen) {
+  SetPanel(multiplayerPanel, true);
+  SetPanel(screen, true);
+  // Backing out of the lobby would leave the session running behind the player.
+  SetPanel(multiplayerBackButton, screen != lobbyPanel);
+}
+
+bool MainMenuUI::PlayerScreenOpen() const {
+  // The lobby of a session that has ended and the list itself do not count.
+  for (const auto* panel : {&NameSetPanel, &LoadingPanel, &GaragePanel, &SettingsPanel, &CareerPanel, &ModePanel,
+                            &LevelSelectPanel, &regionPanel, &hostPanel, &privateJoinPanel})
+    if (IsOn(*panel)) return true;
+  return false;
+}
+
 void MainMenuUI::CloseAllPanel() {
   for (const auto* panel : {&NameSetPanel, &LoadingPanel, &MainPanel, &GaragePanel, &SettingsPanel, &CareerPanel,
                             &ModePanel, &LevelSelectPanel, &multiplayerPanel, &regionPanel, &serverListPanel,
@@ -119,8 +134,7 @@ void MainMenuUI::MultiplayerSelected() {
     ShowSessionList();
     return;
   }
-  SetPanel(multiplayerPanel, true);
-  SetPanel(regionPanel, true);
+  OpenInFrame(regionPanel);
   if (sessions) sessions->GetRegionList();
 }
 
@@ -150,14 +164,19 @@ void MainMenuUI::ThisRegionSelected(const std::string& regionCode) {
 }
 
 void MainMenuUI::ShowSessionList() {
-  CloseAllPanel();
-  // After a lobby or race ended normally the re-join brings the player back to the list.
+  // After a lobby or race ended normally the re-join brings the player back to the list,
+  // unless they have since gone to another screen of their own.
   auto* sessions = Sessions();
   const bool returning = sessions && sessions->TakeReturnToSessionList();
+  if (!waitingConnection && returning && PlayerScreenOpen()) return;
+  CloseAllPanel();
   if (!waitingConnection && !returning) return;
   waitingConnection = false;
-  SetPanel(multiplayerPanel, true);
-  SetPanel(serverListPanel, true);
+  OpenInFrame(serverListPanel);
+  // A menu loaded after the region join never saw the region chosen.
+  if (const std::string region = sessions ? sessions->GetRegion() : MenuSessions::kNoRegion;
+      regionName && region != MenuSessions::kNoRegion)
+    regionName->text = RegionHeaderName(region);
   StopCoroutine(kRefreshRoutine);
   StartCoroutine(kRefreshRoutine, UpdateActivePlayerAndPing());
 }
@@ -234,15 +253,17 @@ void MainMenuUI::SetLobbyMaster(bool master) {
 
 void MainMenuUI::HostPanel() {
   CloseAllPanel();
-  SetPanel(multiplayerPanel, true);
-  SetPanel(hostPanel, true);
+  OpenInFrame(hostPanel);
   ClearTypedPassword();
+  // A row clicked earlier named another room; host the one this panel shows.
+  auto* sessions = Sessions();
+  if (sessions && hostNameField && sessions->sessionJoinName().value_or("") != hostNameField->text())
+    RoomName(hostNameField->text());
 }
 
 void MainMenuUI::PrivateJoinPanel() {
   CloseAllPanel();
-  SetPanel(multiplayerPanel, true);
-  SetPanel(privateJoinPanel, true);
+  OpenInFrame(privateJoinPanel);
   ClearTypedPassword();
 }
 
@@ -289,8 +310,7 @@ void MainMenuUI::JoinPrivateGame() {
 
 void MainMenuUI::OpenLobby(engine::Ref<MenuLobby> lobby, bool master, int selfID, int maxPlayers) {
   CloseAllPanel();
-  SetPanel(multiplayerPanel, true);
-  SetPanel(lobbyPanel, true);
+  OpenInFrame(lobbyPanel);
   lm = std::move(lobby);
   isMaster = master;
   playerId = selfID;
@@ -362,9 +382,12 @@ void MainMenuUI::UpdateSlider(float value) {
   if (loadingSlider) loadingSlider->SetValue(value);
 }
 
-void MainMenuUI::ShowDisconnectionIssuePanel() {
+void MainMenuUI::ShowDisconnectionIssuePanel() { ShowNotice(kConnectionLost); }
+
+void MainMenuUI::ShowNotice(const std::string& message) {
   CloseAllPanel();
   SetPanel(disconnectionPanel, true);
+  if (disconnectionText) disconnectionText->text = message;
 }
 
 }  // namespace game

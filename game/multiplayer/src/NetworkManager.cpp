@@ -26,6 +26,11 @@ std::string Lower(std::string s) {
 
 bool Filled(const std::optional<std::string>& s) { return s && !s->empty(); }
 
+std::string HostRefusedText(net::ShutdownReason reason) {
+  if (reason == net::ShutdownReason::SessionNameTaken) return "That room name is already taken";
+  return "The room could not be hosted (" + net::Str(reason) + ")";
+}
+
 engine::Ref<MainMenuUI> Menu() {
   auto menu = MainMenuUI::Instance.Get();
   return menu ? menu : engine::Ref<MainMenuUI>();
@@ -124,10 +129,20 @@ void NetworkManager::JoinRegion(const std::string& region) {
     Log("Region join already under way");
     return;
   }
-  StartCoroutine(JoinRegionRoutine(region));
+  StartCoroutine(JoinRegionRoutine(region, false));
 }
 
-engine::Routine NetworkManager::JoinRegionRoutine(std::string region) {
+net::Task<net::StartGameResult> NetworkManager::StartTempGame(net::NetworkRunner& runner, net::GameMode mode,
+                                                              const std::string& region) {
+  appSettings = BuildCustomAppSetting(region, "1.0.0");
+  net::StartGameArgs args;
+  args.gameMode = mode;
+  args.customLobbyName = lobbyName;
+  args.customAppSettings = appSettings;
+  return runner.StartGame(std::move(args));
+}
+
+engine::Routine NetworkManager::JoinRegionRoutine(std::string region, bool rejoin) {
   const FlagScope joining(joiningRegion_);
   regionName = region;
   if (!mainmenuRunner) {
@@ -147,21 +162,23 @@ engine::Routine NetworkManager::JoinRegionRoutine(std::string region) {
   const net::StartGameResult res = co_await lobbyJoin;
   Log("res = " + res.ToString());
   if (!res.Ok) {
+    returnToSessionList_ = false;
     Log("Join failed");
     if (auto menu = Menu()) menu->ShowDisconnectionIssuePanel();
     co_return;
   }
   Log("Started Joining");
-  appSettings = BuildCustomAppSetting(region, "1.0.0");
   const auto menuRunner = mainmenuRunner;
   if (!menuRunner) co_return;
-  net::StartGameArgs args;
-  args.gameMode = net::GameMode::Shared;
-  args.customLobbyName = lobbyName;
-  args.customAppSettings = appSettings;
-  const auto tempGame = menuRunner->StartGame(std::move(args));
+  const auto tempGame = StartTempGame(*menuRunner, net::GameMode::Shared, region);
   const net::StartGameResult temp = co_await tempGame;
-  if (!temp.Ok) co_return;
+  // A failed join leaves no return behind; a re-join that got there takes the player back
+  // to the list (a join cancelled by the shutdown has cleared it meanwhile).
+  if (!temp.Ok) {
+    returnToSessionList_ = false;
+    co_return;
+  }
+  if (rejoin) returnToSessionList_ = true;
   if (auto menu = Menu()) {
     Log("Main menu yay");
     menu->ShowSessionList();
@@ -190,7 +207,7 @@ int NetworkManager::GetPlayerCount() const {
 
 std::string NetworkManager::GetRegion() const {
   if (GetConnected()) return mainmenuRunner->LobbyInfo().Region;
-  return "None";
+  return kNoRegion;
 }
 
 bool NetworkManager::TakeReturnToSessionList() { return std::exchange(returnToSessionList_, false); }
@@ -205,6 +222,20 @@ std::string NetworkManager::CalculatePasswordHash(const std::string& password) {
   std::array<unsigned char, 4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1> text{};
   const int length = EVP_EncodeBlock(text.data(), digest.data(), static_cast<int>(size));
   return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(std::max(length, 0)));
+}
+
+engine::Routine NetworkManager::RestartMenuRunner() {
+  if (joiningRegion_) co_return;  // that join brings a menu runner of its own
+  const FlagScope joining(joiningRegion_);
+  // The runner that hosting shut down goes with its object first.
+  while (mainmenuRunner) co_await engine::NextFrame();
+  Log("Instantiating a main menu runner");
+  InstantiateMenuRunner();
+  const auto menuRunner = mainmenuRunner;
+  if (!menuRunner) co_return;
+  const auto tempGame = StartTempGame(*menuRunner, net::GameMode::Shared, regionName);
+  const net::StartGameResult temp = co_await tempGame;
+  if (temp.Ok) isConnected = true;
 }
 
 bool NetworkManager::HostGame(const SessionParams& params) {
@@ -232,7 +263,7 @@ void NetworkManager::HostPublic(const SessionParams& sp) {
   args.sessionProperties.Set("gamedata", engine::ToJson(sp));
   args.isOpen = true;
   args.isVisible = true;
-  StartCoroutine(StartSession(std::move(args)));
+  StartCoroutine(StartSession(std::move(args), true));
 }
 
 void NetworkManager::HostPrivate(const SessionParams& sp) {
@@ -241,7 +272,7 @@ void NetworkManager::HostPrivate(const SessionParams& sp) {
   args.credential = CalculatePasswordHash(*sessionJoinPassword);
   args.sessionProperties.Set("password", true);
   args.sessionProperties.Set("gamedata", engine::ToJson(sp));
-  StartCoroutine(StartSession(std::move(args)));
+  StartCoroutine(StartSession(std::move(args), true));
 }
 
 net::StartGameArgs NetworkManager::JoinArgs() const {
@@ -254,7 +285,7 @@ net::StartGameArgs NetworkManager::JoinArgs() const {
 
 void NetworkManager::JoinPublicSession() {
   if (!Filled(sessionJoinName_)) return;
-  StartCoroutine(StartSession(JoinArgs()));
+  StartCoroutine(StartSession(JoinArgs(), false));
 }
 
 void NetworkManager::JoinPrivateSession() {
@@ -267,18 +298,22 @@ void NetworkManager::JoinPrivateSession() {
   }
   net::StartGameArgs args = JoinArgs();
   args.credential = CalculatePasswordHash(*sessionJoinPassword);
-  StartCoroutine(StartSession(std::move(args)));
+  StartCoroutine(StartSession(std::move(args), false));
 }
 
-engine::Routine NetworkManager::StartSession(net::StartGameArgs args) {
+engine::Routine NetworkManager::StartSession(net::StartGameArgs args, bool hosting) {
   const auto runner = runnerInstance.Get();
   if (!runner) co_return;
   const auto start = runner->StartGame(std::move(args));
   const net::StartGameResult result = co_await start;
   if (result.Ok) co_return;
-  // The runner stays in the session lobby; the menu stays where it is.
+  // The runner stays in the session lobby; a refused join leaves the menu where it is.
   if (result.shutdownReason == net::ShutdownReason::InvalidCredentials) Log("Pass does not match");
   else engine::Debug::LogWarning("Session start failed = " + net::Str(result.shutdownReason));
+  if (!hosting) co_return;
+  // Hosting gave the menu runner up: say why, and bring it back for the list and the count.
+  if (auto menu = Menu()) menu->ShowNotice(HostRefusedText(result.shutdownReason));
+  StartCoroutine(RestartMenuRunner());
 }
 
 std::function<bool()> NetworkManager::LoadNetworkedScene(int sceneIndex) {
@@ -338,11 +373,18 @@ void NetworkManager::OnShutdown(net::NetworkRunner& runner, net::ShutdownReason 
 }
 
 engine::Routine NetworkManager::AwaitJoin() {
-  for (auto runner = GetComponent<net::NetworkRunner>(); runner; runner = GetComponent<net::NetworkRunner>()) {
+  // The runner that shut down; one a join added since is not waited for.
+  const auto ended = runnerInstance.Get();
+  for (auto runner = GetComponent<net::NetworkRunner>(); runner && runner == ended;
+       runner = GetComponent<net::NetworkRunner>()) {
     runnerInstance.Set(runner);
     co_await engine::NextFrame();
   }
-  JoinRegion(regionName);
+  // A region join under way would refuse this one: re-join once it has ended, unless it
+  // got the menu connected again.
+  while (joiningRegion_) co_await engine::NextFrame();
+  if (GetConnected()) co_return;
+  StartCoroutine(JoinRegionRoutine(regionName, true));
 }
 
 void NetworkManager::OnDisconnectedFromServer(net::NetworkRunner&, net::NetDisconnectReason) {

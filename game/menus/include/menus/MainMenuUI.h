@@ -48,6 +48,10 @@ class MainMenuUI : public engine::Component {
   engine::Ref<engine::GameObject> privateJoinPanel;
   engine::Ref<engine::GameObject> lobbyPanel;
   engine::Ref<engine::GameObject> disconnectionPanel;
+  // The shared frame's Back control: hidden in the lobby, which is left only by Leave or a kick.
+  engine::Ref<engine::GameObject> multiplayerBackButton;
+  // The disconnection panel's message.
+  engine::Ref<ui::Text> disconnectionText;
 
   engine::Ref<engine::GameObject> regionListContentHolder;
   engine::Ref<engine::GameObject> sessionListContentHolder;
@@ -61,6 +65,8 @@ class MainMenuUI : public engine::Component {
   engine::Ref<ui::Text> regionPing;
   engine::Ref<ui::Text> activePlayers;
   engine::Ref<ui::InputField> privateJoinName;
+  // The host panel's room-name input; hosting uses what it shows.
+  engine::Ref<ui::InputField> hostNameField;
   // The password inputs of the host and private-join panels; emptied when either opens.
   engine::Ref<ui::InputField> hostPasswordField;
   engine::Ref<ui::InputField> privateJoinPassword;
@@ -88,6 +94,7 @@ class MainMenuUI : public engine::Component {
 
   // Name of the session-list refresh routine; one runs at a time.
   static constexpr const char* kRefreshRoutine = "UpdateActivePlayerAndPing";
+  static constexpr const char* kConnectionLost = "Connection lost";
 
   void CloseAllPanel();
   void SetSingleplayer();
@@ -123,6 +130,8 @@ class MainMenuUI : public engine::Component {
   void OpenLoadingPanel(const std::string& mapname);
   void UpdateSlider(float value);
   void ShowDisconnectionIssuePanel();
+  // The disconnection panel with another message (a refused host, say).
+  void ShowNotice(const std::string& message);
 
  protected:
   void Awake() override;
@@ -131,6 +140,10 @@ class MainMenuUI : public engine::Component {
  private:
   static void SetPanel(const engine::Ref<engine::GameObject>& panel, bool on);
   static bool IsOn(const engine::Ref<engine::GameObject>& panel);
+  // The shared multiplayer frame with one of its screens.
+  void OpenInFrame(const engine::Ref<engine::GameObject>& screen);
+  // A screen the player chose is open (not only the main panel, a notice or nothing).
+  bool PlayerScreenOpen() const;
   void ClearTypedPassword();
   void SetUpLobbyRow(LobbyData& row, const std::string& name, bool ready, int id) const;
 };

@@ -35,6 +35,9 @@ class MenuSessions {
   // The menu runner's round-trip time in seconds, and the players online.
   virtual double GetPing() const { return 0; }
   virtual int GetPlayerCount() const { return 0; }
+  // The region code of the connected menu runner; kNoRegion when there is none.
+  static constexpr const char* kNoRegion = "None";
+  virtual std::string GetRegion() const { return kNoRegion; }
   // The last session list a runner reported.
   virtual const std::vector<net::SessionInfo>& GetSessionList() const {
     static const std::vector<net::SessionInfo> none;

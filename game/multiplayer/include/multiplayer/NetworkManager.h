@@ -55,7 +55,7 @@ class NetworkManager : public engine::Component, public net::RunnerCallbacks, pu
   bool GetConnected() const override;
   double GetPing() const override;
   int GetPlayerCount() const override;
-  std::string GetRegion() const;
+  std::string GetRegion() const override;
   const std::vector<net::SessionInfo>& GetSessionList() const override { return collectedSessions; }
   void SetSessionList(const std::vector<net::SessionInfo>& list) { collectedSessions = list; }
   bool TakeReturnToSessionList() override;
@@ -98,9 +98,14 @@ class NetworkManager : public engine::Component, public net::RunnerCallbacks, pu
   void OnDestroy() override;
 
  private:
-  engine::Routine JoinRegionRoutine(std::string region);
+  // `rejoin`: the join after a normal shutdown, which takes the menu back to the list.
+  engine::Routine JoinRegionRoutine(std::string region, bool rejoin);
+  net::Task<net::StartGameResult> StartTempGame(net::NetworkRunner& runner, net::GameMode mode,
+                                                const std::string& region);
   // Starts the session runner; a refusal is logged and leaves it in the session lobby.
-  engine::Routine StartSession(net::StartGameArgs args);
+  // A refused host is shown to the player and the menu runner comes back.
+  engine::Routine StartSession(net::StartGameArgs args, bool hosting);
+  engine::Routine RestartMenuRunner();
   engine::Routine AwaitJoin();
   void HostPublic(const SessionParams& sp);
   void HostPrivate(const SessionParams& sp);

@@ -28,4 +28,10 @@ void LocalCloud::Cut(engine::World& world) {
   links_.erase(it);
 }
 
+void LocalCloud::SendAsService(engine::World& world, std::span<const std::byte> message) {
+  auto it = links_.find(&world);
+  if (it == links_.end()) return;
+  for (std::uint32_t link : it->second) server_->Send(link, message);
+}
+
 }  // namespace net

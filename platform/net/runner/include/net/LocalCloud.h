@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/World.h"
@@ -21,6 +22,9 @@ class LocalCloud {
   // Breaks every link of `world`'s runners both ways, as a lost connection does: they shut
   // down with Error, and the service sees them leave.
   void Cut(engine::World& world);
+  // Test seam: hands `message` to every runner of `world` as if the service had sent it,
+  // as a relay that does not hold peers to the rules would, so receivers' checks can be tried.
+  void SendAsService(engine::World& world, std::span<const std::byte> message);
   LocalNetwork& network() { return network_; }
   RelayService& service() { return *service_; }
 
