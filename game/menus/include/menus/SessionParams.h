@@ -5,7 +5,7 @@
 
 namespace game {
 
-// The session settings that travel with a hosted session.
+// The session settings that travel with a hosted session ("gamedata").
 struct SessionParams {
   std::int32_t sceneIndex = 0;
   std::int32_t maxPlayer = 0;
@@ -13,9 +13,11 @@ struct SessionParams {
   bool hasAi = false;
 
   bool operator==(const SessionParams&) const = default;
-};
 
-void to_json(engine::Json& j, const SessionParams& p);
-void from_json(const engine::Json& j, SessionParams& p);
+  template <class V>
+  void io(V& v) {
+    v("sceneIndex", sceneIndex), v("maxPlayer", maxPlayer), v("laps", laps), v("hasAi", hasAi);
+  }
+};
 
 }  // namespace game
