@@ -245,6 +245,17 @@ class JsonWriter {
   Json json_ = Json::object();
 };
 
+namespace detail {
+// Takes one member's value into `field`, by its form when it has one.
+template <class T>
+void Take(const Json& v, T& field) {
+  if constexpr (JsonMemberForm<std::remove_const_t<T>>)
+    field.Read(v);
+  else
+    field = JsonValue<T>(v);
+}
+}  // namespace detail
+
 // Reads the members of a whole record: a present member of the wrong type throws (a
 // malformed record), a missing one keeps the field's value.
 class JsonFieldReader {
@@ -252,14 +263,10 @@ class JsonFieldReader {
   explicit JsonFieldReader(const Json& j) : json_(j) {}
   explicit JsonFieldReader(Json&&) = delete;  // it reads on after construction
   template <class T>
-  void operator()(const char* key, T& field) {
-    JsonField(json_, key, field);
+  void operator()(const char* key, T&& field) {
+    detail::ReadPresent(json_, key, [&](const Json& v) { detail::Take(v, field); });
   }
-  template <JsonMemberForm F>
-  void operator()(const char* key, const F& form) {
-    detail::ReadPresent(json_, key, [&](const Json& v) { form.Read(v); });
-  }
-  void operator()(const char*, const WrittenOnly&) {}
+  void operator()(const char*, WrittenOnly&&) {}
 
  private:
   const Json& json_;
@@ -278,14 +285,10 @@ class JsonMemberReader {
   explicit JsonMemberReader(const Json& j) : json_(j) {}
   explicit JsonMemberReader(Json&&) = delete;  // it reads on after construction
   template <class T>
-  void operator()(const char* key, T& field) {
-    Note(key, ReadMember(json_, key, field));
+  void operator()(const char* key, T&& field) {
+    Note(key, detail::TryPresent(json_, key, [&](const Json& v) { detail::Take(v, field); }));
   }
-  template <JsonMemberForm F>
-  void operator()(const char* key, const F& form) {
-    Note(key, detail::TryPresent(json_, key, [&](const Json& v) { form.Read(v); }));
-  }
-  void operator()(const char*, const WrittenOnly&) {}
+  void operator()(const char*, WrittenOnly&&) {}
 
   const MembersRead& read() const { return read_; }
 
