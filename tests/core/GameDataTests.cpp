@@ -29,12 +29,57 @@ TEST(CoreGameData, UnauthoredRecordHasOnlyTheRewards) {
 
 TEST(CoreGameData, AuthoredValuesReplaceDefaultsAndMissingOnesStay) {
   GameData d;
-  from_json(engine::Json::parse(R"({"DefaultCoin":250,"difficulty":2,"PlayerName":"Ann","spThird":7})"), d);
+  engine::ReadFields(engine::Json::parse(R"({"DefaultCoin":250,"difficulty":2,"PlayerName":"Ann","spThird":7})"), d);
   EXPECT_EQ(d.DefaultCoin, 250);
   EXPECT_EQ(d.difficulty, game::Difficulty::Hard);
   EXPECT_EQ(d.PlayerName, "Ann");
   EXPECT_EQ(d.spThird, 7);
   EXPECT_EQ(d.spRunnerup, 300);
+}
+
+// Every member off its default, in field order: the authored asset's keys.
+GameData EveryMemberSet() {
+  GameData d;
+  d.spChampion = 1, d.spRunnerup = 2, d.spThird = 3, d.mpChampion = 4, d.mpRunnerup = 5, d.mpThird = 6;
+  d.gameType = game::GameType::Multiplayer, d.includeAI = true, d.PlayerUserId = "u-1", d.PlayerName = "Ann";
+  d.DefaultCoin = 9000000000, d.championInRaceCount = 7, d.runnerupInRaceCount = 8, d.thirdInRaceCount = 9;
+  d.totalCoinWon = 10, d.sceneIndex = 3, d.playerCount = 4, d.laps = 2, d.difficulty = game::Difficulty::Medium;
+  d.playerPos = 5;
+  return d;
+}
+
+TEST(CoreGameData, FieldListRoundTripsEveryMember) {
+  const std::string golden =
+      R"({"spChampion":1,"spRunnerup":2,"spThird":3,"mpChampion":4,"mpRunnerup":5,"mpThird":6,"gameType":1,)"
+      R"("includeAI":true,"PlayerUserId":"u-1","PlayerName":"Ann","DefaultCoin":9000000000,)"
+      R"("championInRaceCount":7,"runnerupInRaceCount":8,"thirdInRaceCount":9,"totalCoinWon":10,"sceneIndex":3,)"
+      R"("playerCount":4,"laps":2,"difficulty":1,"playerPos":5,"raceType":0})";
+  EXPECT_EQ(engine::ToJson(EveryMemberSet()), golden);
+  GameData back;
+  engine::ReadFields(engine::Json::parse(golden), back);
+  EXPECT_EQ(engine::ToJson(back), golden);
+}
+
+// The progress record is the career part of the same list, under its own key.
+TEST(CoreGameData, ProgressFieldsRoundTripMemberByMember) {
+  const GameData d = EveryMemberSet();
+  engine::JsonWriter progress;
+  game::ProgressFields(d, progress);
+  const std::string golden =
+      R"({"DefaultCoin":9000000000,"championInRaceCount":7,"runnerupInRaceCount":8,"thirdInRaceCount":9,)"
+      R"("totalCoinWon":10})";
+  EXPECT_EQ(progress.json().dump(), golden);
+  GameData back;
+  const engine::Json stored = engine::Json::parse(golden);
+  engine::JsonMemberReader reader(stored);
+  game::ProgressFields(back, reader);
+  EXPECT_TRUE(reader.read().untaken.empty());
+  EXPECT_EQ(back.DefaultCoin, d.DefaultCoin);
+  EXPECT_EQ(back.championInRaceCount, d.championInRaceCount);
+  EXPECT_EQ(back.runnerupInRaceCount, d.runnerupInRaceCount);
+  EXPECT_EQ(back.thirdInRaceCount, d.thirdInRaceCount);
+  EXPECT_EQ(back.totalCoinWon, d.totalCoinWon);
+  EXPECT_EQ(back.PlayerName, "") << "only the progress members are read";
 }
 
 TEST(CoreGameData, AssetIsOneObjectPerWorld) {

@@ -210,4 +210,23 @@ TEST_F(CoreSettingsUpdates, LaterManagerDestroysItselfWithoutLoading) {
   EXPECT_TRUE(world.LogLines().empty());
 }
 
+// Every member off its default: the golden text, read back whole through the field list the
+// stored record shares with the defaults asset.
+TEST(CoreSettingsRecord, FieldListRoundTripsEveryMember) {
+  game::SettingsData s;
+  s.volume = 0.7f;
+  s.music = 0.25f;
+  s.graphics = GraphicsQuality::High;
+  s.gameController = GameControllerType::Tilt;
+  s.debugMode = true;
+  const std::string golden = R"({"volume":0.7,"music":0.25,"graphics":2,"gameController":2,"debugMode":true})";
+  EXPECT_EQ(engine::ToJson(s), golden);
+  const auto back = engine::FromJson<game::SettingsData>(golden);
+  ASSERT_TRUE(back.value);
+  EXPECT_EQ(*back.value, s);
+  const auto asset = engine::FromJson<game::SettingsScriptableObject>(golden);
+  ASSERT_TRUE(asset.value);
+  EXPECT_EQ(game::SettingsData(*asset.value), s);
+}
+
 }  // namespace

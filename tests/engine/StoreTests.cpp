@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "support/TestWorld.h"
@@ -120,6 +122,79 @@ TEST(EngineStore, MembersAreReadOneByOneWithoutThrowing) {
     EXPECT_EQ(volume, c.volume) << c.text;
     EXPECT_EQ(mode, c.mode) << c.text;
   }
+}
+
+// A record with one field list, using each member form.
+struct Part {
+  int id = 0;
+  template <class V>
+  void io(V& v) {
+    v("id", id);
+  }
+};
+struct Listed {
+  float wide = 1;
+  float plain = 1;
+  Mode mode = Mode::A;
+  std::string shown = "x";
+  std::vector<Part> parts;
+  template <class V>
+  void io(V& v) {
+    v("wide", WideFloat{wide}), v("plain", plain), v("mode", mode), v("shown", WrittenOnly{Json(shown + "!")});
+    v("parts", parts);
+  }
+};
+
+TEST(EngineStore, FieldListWritesEachFormInOrder) {
+  Listed r{0.7f, std::numeric_limits<float>::infinity(), Mode::C, "s", {{1}, {2}}};
+  EXPECT_EQ(ToJson(r), R"({"wide":0.7,"mode":2,"shown":"s!","parts":[{"id":1},{"id":2}]})")
+      << "a non-finite float is left out";
+  r.plain = 0.1f;
+  const Json j = r;  // the same writer
+  EXPECT_EQ(j.dump(), R"({"wide":0.7,"plain":0.1,"mode":2,"shown":"s!","parts":[{"id":1},{"id":2}]})");
+}
+
+TEST(EngineStore, FieldListReadsWholeOrMemberByMember) {
+  struct Case {
+    const char* text;
+    bool whole;           // read whole without an error
+    float wide, plain;    // after reading member by member
+    std::vector<std::string> damaged, untaken;
+  };
+  const Case cases[] = {
+      {R"({"wide":0.5,"plain":0.25,"mode":1,"shown":5,"parts":[{"id":3}]})", true, 0.5f, 0.25f, {}, {}},
+      {R"({"wide":1e39,"plain":2,"mode":0,"parts":[]})", true, 1e30f, 2, {}, {}},
+      {R"({"plain":2})", true, 1, 2, {}, {"wide", "mode", "parts"}},
+      {R"({"wide":"x","plain":1e39,"mode":0,"parts":[]})", false, 1, 1, {"wide", "plain"}, {"wide", "plain"}},
+      {R"({"wide":null,"mode":7000000000,"parts":[{"id":"x"}]})", false, 1, 1, {"wide", "mode", "parts"},
+       {"wide", "plain", "mode", "parts"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Json j = Json::parse(c.text);
+    const auto whole = FromJson<Listed>(c.text);
+    EXPECT_EQ(whole.ok(), c.whole) << whole.error;
+    Listed r;
+    const MembersRead read = ReadMembers(j, r);
+    EXPECT_EQ(r.wide, c.wide);
+    EXPECT_EQ(r.plain, c.plain);
+    EXPECT_EQ(read.damaged, c.damaged);
+    EXPECT_EQ(read.untaken, c.untaken);
+    EXPECT_EQ(r.shown, "x") << "a written-only member is never read";
+  }
+  const auto bad = FromJson<Listed>(R"({"mode":"loud"})");
+  EXPECT_NE(bad.error.find("member \"mode\""), std::string::npos) << bad.error;
+}
+
+TEST(EngineStore, FieldListNamesOneMemberByPointer) {
+  Listed r;
+  EXPECT_STREQ(JsonKey(r, &Listed::mode), "mode");
+  EXPECT_STREQ(JsonKey(r, &Listed::parts), "parts");
+  EXPECT_EQ(JsonKey(r, &Listed::shown), nullptr) << "only written, never a stored member of its own";
+  EXPECT_EQ(ReadMemberOf(Json::parse(R"({"mode":2,"plain":5})"), r, &Listed::mode), MemberRead::Taken);
+  EXPECT_EQ(r.mode, Mode::C);
+  EXPECT_EQ(r.plain, 1) << "the other members are left alone";
+  EXPECT_EQ(ReadMemberOf(Json::parse(R"({"mode":"x"})"), r, &Listed::mode), MemberRead::Damaged);
 }
 
 }  // namespace

@@ -48,6 +48,46 @@ TEST_F(GarageRecord, SaveWritesCompactMembersInDeclarationOrder) {
   EXPECT_EQ(Count("Vehicle Data Saved!:" + expected), 1);
 }
 
+// Every member off its default: the text is the golden one, and reading it back through the
+// same field list gives every member again without a repair.
+TEST_F(GarageRecord, FieldListRoundTripsEveryMember) {
+  roster = MakeRoster({{CarType::Free}, {CarType::Buy, 2500, 3}});
+  CurrentVehicleData data(*roster);
+  data.selectedCarId = 1;
+  auto& car = data.availableVehicles[1];
+  car.vehicleName = "Fast \"one\"";
+  car.carType = CarType::Free;
+  car.price = 0;
+  car.colorIndex = 7;
+  car.speed = 301;
+  car.acceleration = 0.3f;
+  car.control = 0.7f;
+  car.fuel = 0.25f;
+  car.integrity = 2;
+  const std::string golden =
+      R"({"selectedCarId":1,"availableVehicles":[{"vehicleName":"Car0","vehicleId":0,)"
+      R"("SinglePlayerPrefab":"Car0","MultiplayerPrefab":"Car0Network","ModelObject":"Car0Model",)"
+      R"("colorIndex":0,"speed":120,"acceleration":0.5,"control":1.0,"fuel":1.0,"integrity":1.0,"carType":0,)"
+      R"("price":4000},{"vehicleName":"Fast \"one\"","vehicleId":1,"SinglePlayerPrefab":"Car1",)"
+      R"("MultiplayerPrefab":"Car1Network","ModelObject":"Car1Model","colorIndex":7,"speed":301,)"
+      R"("acceleration":0.3,"control":0.7,"fuel":0.25,"integrity":2.0,"carType":0,"price":0}]})";
+  EXPECT_EQ(engine::ToJson(data), golden);
+
+  const engine::Json entry = engine::Json::parse(golden)["availableVehicles"][1];
+  game::VehiclePairData back;
+  EXPECT_TRUE(engine::ReadMembers(entry, back).untaken.empty());
+  EXPECT_FALSE(back.SinglePlayerPrefab || back.MultiplayerPrefab || back.ModelObject) << "templates come from the roster";
+  back.SinglePlayerPrefab = car.SinglePlayerPrefab;
+  back.MultiplayerPrefab = car.MultiplayerPrefab;
+  back.ModelObject = car.ModelObject;
+  EXPECT_EQ(engine::Json(back), engine::Json(car));
+
+  data.Save();
+  const auto loaded = CurrentVehicleData::Load(*roster, colors.get());
+  EXPECT_EQ(engine::ToJson(loaded), golden);
+  EXPECT_EQ(CountStarting("Stored vehicle data"), 0);
+}
+
 TEST_F(GarageRecord, MissingTemplateIsWrittenAsNull) {
   roster = MakeRoster({{CarType::Free, 0, 0, false}});
   CurrentVehicleData(*roster).Save();

@@ -184,6 +184,10 @@ TEST_F(UiWidgets, InputFieldKeepsWithinLimitAndValidText) {
       {2, "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},  // counted in characters, never split
       {0, "a\xFF" "b", "a\xEF\xBF\xBD" "b"},                 // a malformed byte is replaced
       {2, "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // a cut-off character too
+      // an encoded surrogate is no character: each of its bytes is replaced
+      {0, "a\xED\xA0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      {0, "\xED\xA0\xBD\xED\xB8\x80",  // a pair of them too
+        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

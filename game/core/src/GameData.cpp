@@ -57,31 +57,6 @@ std::optional<Difficulty> ParseDifficulty(std::string_view name) {
   return std::nullopt;
 }
 
-void from_json(const engine::Json& j, GameData& d) {
-  using engine::JsonField;
-  JsonField(j, "spChampion", d.spChampion);
-  JsonField(j, "spRunnerup", d.spRunnerup);
-  JsonField(j, "spThird", d.spThird);
-  JsonField(j, "mpChampion", d.mpChampion);
-  JsonField(j, "mpRunnerup", d.mpRunnerup);
-  JsonField(j, "mpThird", d.mpThird);
-  JsonField(j, "gameType", d.gameType);
-  JsonField(j, "includeAI", d.includeAI);
-  JsonField(j, "PlayerUserId", d.PlayerUserId);
-  JsonField(j, "PlayerName", d.PlayerName);
-  JsonField(j, "DefaultCoin", d.DefaultCoin);
-  JsonField(j, "championInRaceCount", d.championInRaceCount);
-  JsonField(j, "runnerupInRaceCount", d.runnerupInRaceCount);
-  JsonField(j, "thirdInRaceCount", d.thirdInRaceCount);
-  JsonField(j, "totalCoinWon", d.totalCoinWon);
-  JsonField(j, "sceneIndex", d.sceneIndex);
-  JsonField(j, "playerCount", d.playerCount);
-  JsonField(j, "laps", d.laps);
-  JsonField(j, "difficulty", d.difficulty);
-  JsonField(j, "playerPos", d.playerPos);
-  JsonField(j, "raceType", d.raceType);
-}
-
 namespace {
 // The authored record must be one the game can run with.
 void CheckAuthored(const GameData& d) {
@@ -104,7 +79,7 @@ std::shared_ptr<GameData> GameDataAsset() {
   if (!slot) {
     auto data = std::make_shared<GameData>();
     try {
-      from_json(engine::LoadJsonAsset(kGameDataAssetPath), *data);
+      engine::ReadFields(engine::LoadJsonAsset(kGameDataAssetPath), *data);
       CheckAuthored(*data);
     } catch (const std::exception& e) {
       *data = GameData{};  // a half-read asset would mix authored values and defaults

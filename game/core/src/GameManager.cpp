@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Json.h"
@@ -10,30 +12,6 @@
 
 namespace game {
 namespace {
-
-// The part of GameData that is the player's progress and outlives a run.
-struct PlayerProgress {
-  std::int64_t DefaultCoin = 0;
-  std::int32_t championInRaceCount = 0;
-  std::int32_t runnerupInRaceCount = 0;
-  std::int32_t thirdInRaceCount = 0;
-  std::int64_t totalCoinWon = 0;
-};
-
-// The record's members, by name: `visit(key, field)`.
-template <class Progress, class Visit>
-void ForEachProgressMember(Progress& p, Visit&& visit) {
-  visit("DefaultCoin", p.DefaultCoin);
-  visit("championInRaceCount", p.championInRaceCount);
-  visit("runnerupInRaceCount", p.runnerupInRaceCount);
-  visit("thirdInRaceCount", p.thirdInRaceCount);
-  visit("totalCoinWon", p.totalCoinWon);
-}
-
-void to_json(engine::Json& j, const PlayerProgress& p) {
-  j = engine::Json::object();
-  ForEachProgressMember(p, [&](const char* key, const auto& field) { j[key] = field; });
-}
 
 // Saturates instead of overflowing (undefined behaviour on int64).
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
@@ -46,6 +24,12 @@ std::int64_t SaturatingSubtract(std::int64_t a, std::int64_t b) {
   std::int64_t diff = 0;
   if (!__builtin_sub_overflow(a, b, &diff)) return diff;
   return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::string Join(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const auto& k : keys) out += (out.empty() ? "" : ", ") + k;
+  return out;
 }
 
 }  // namespace
@@ -133,28 +117,18 @@ void GameManager::LoadProgress() {
     return;
   }
   // Member by member: one damaged counter must not cost the balance.
-  PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
-                   gameData->thirdInRaceCount, gameData->totalCoinWon};
-  std::string repaired;
-  ForEachProgressMember(p, [&](const char* key, auto& field) {
-    if (engine::ReadMember(j, key, field) == engine::MemberRead::Damaged)
-      repaired += (repaired.empty() ? "" : ", ") + std::string(key);
-  });
-  if (!repaired.empty())
-    engine::Debug::LogWarning("Stored PlayerProgress repaired, authored values kept for: " + repaired);
-  gameData->DefaultCoin = p.DefaultCoin;
-  gameData->championInRaceCount = p.championInRaceCount;
-  gameData->runnerupInRaceCount = p.runnerupInRaceCount;
-  gameData->thirdInRaceCount = p.thirdInRaceCount;
-  gameData->totalCoinWon = p.totalCoinWon;
+  engine::JsonMemberReader reader(j);
+  ProgressFields(*gameData, reader);
+  if (const auto& damaged = reader.read().damaged; !damaged.empty())
+    engine::Debug::LogWarning("Stored PlayerProgress repaired, authored values kept for: " + Join(damaged));
 }
 
 void GameManager::SaveProgress() const {
-  const PlayerProgress p{gameData->DefaultCoin, gameData->championInRaceCount, gameData->runnerupInRaceCount,
-                         gameData->thirdInRaceCount, gameData->totalCoinWon};
+  engine::JsonWriter progress;
+  ProgressFields(std::as_const(*gameData), progress);
   // The run goes on with the balance in memory; the store keeps the failure for the caller.
   try {
-    engine::PlayerPrefs::SetString(kProgressKey, engine::ToJson(p));
+    engine::PlayerPrefs::SetString(kProgressKey, progress.json().dump());
     engine::PlayerPrefs::Save();
   } catch (const engine::StoreError& e) {
     engine::Debug::LogError(std::string("Coin balance not saved: ") + e.what());

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "SettingsFields.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -28,8 +27,6 @@ std::string Str(GameControllerType v) {
   return std::to_string(static_cast<std::int32_t>(v));
 }
 
-void from_json(const engine::Json& j, SettingsScriptableObject& s) { detail::ReadSettingsFields(j, s); }
-
 namespace {
 void CheckAuthored(const SettingsScriptableObject& s) {
   const auto require = [](bool ok, const char* member, const char* what) {
@@ -49,7 +46,7 @@ std::shared_ptr<const SettingsScriptableObject> DefaultSettingsAsset() {
   if (!slot) {
     auto defaults = std::make_shared<SettingsScriptableObject>();
     try {
-      from_json(engine::LoadJsonAsset(kDefaultSettingsAssetPath), *defaults);
+      engine::ReadFields(engine::LoadJsonAsset(kDefaultSettingsAssetPath), *defaults);
       CheckAuthored(*defaults);
     } catch (const std::exception& e) {
       *defaults = SettingsScriptableObject{};

@@ -1,7 +1,6 @@
 #include "garage/CurrentVehicleData.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -11,13 +10,6 @@
 namespace game {
 
 namespace {
-
-// Floats go out in their shortest form ("0.8", not 0.800000011920929).
-double ShortFloat(float f) { return std::stod(engine::Str(f)); }
-
-engine::Json TemplateName(const engine::TemplateRef& t) {
-  return t ? engine::Json(t->name()) : engine::Json(nullptr);
-}
 
 const VehiclePair* RosterRow(const PlayerVehiclesSO& roster, std::int32_t id) {
   for (const auto& row : roster.availableVehicles)
@@ -108,13 +100,10 @@ VehiclePairData ReadEntry(const engine::Json& j, std::int32_t id, const PlayerVe
   const VehiclePair* row = RosterRow(roster, id);
   VehiclePairData e = row ? VehiclePairData(*row) : VehiclePairData{};
   e.vehicleId = id;
-  std::vector<std::string> repaired;
-  ForEachVehicleMember(e, [&](const char* key, auto& field) {
-    if (engine::ReadMember(j, key, field) != engine::MemberRead::Taken) repaired.push_back(key);
-  });
+  std::vector<std::string> repaired = engine::ReadMembers(j, e).untaken;
   if (!IsKnownCarType(e.carType)) {
     e.carType = row ? row->carType : CarType::Free;
-    repaired.push_back("carType");
+    repaired.push_back(engine::JsonKey(e, &VehiclePairData::carType));
   }
   if (row && !repaired.empty())
     changes.push_back(engine::Format("{0} of car {1} taken from the roster", Join(repaired), id));
@@ -136,31 +125,26 @@ std::optional<CurrentVehicleData> ReadStored(const std::string& text, const Play
     return std::nullopt;
   }
   CurrentVehicleData data;
-  if (engine::ReadMember(j, "selectedCarId", data.selectedCarId) != engine::MemberRead::Taken) {
+  if (engine::ReadMemberOf(j, data, &CurrentVehicleData::selectedCarId) != engine::MemberRead::Taken) {
     data.selectedCarId = roster.selectedCarId;
     changes.push_back("selected car taken from the roster");
   }
-  const auto list = j.find("availableVehicles");
+  const auto list = j.find(engine::JsonKey(data, &CurrentVehicleData::availableVehicles));
   if (list == j.end() || !list->is_array()) {
     changes.push_back("car list unreadable");
     return data;
   }
   for (size_t i = 0; i < list->size(); ++i) {
     const engine::Json& entry = (*list)[i];
-    std::int32_t id = 0;
-    if (!entry.is_object() || engine::ReadMember(entry, "vehicleId", id) != engine::MemberRead::Taken) {
+    VehiclePairData probe;
+    if (!entry.is_object() ||
+        engine::ReadMemberOf(entry, probe, &VehiclePairData::vehicleId) != engine::MemberRead::Taken) {
       changes.push_back(engine::Format("entry {0} has no car id and was dropped", i));
       continue;
     }
-    data.availableVehicles.push_back(ReadEntry(entry, id, roster, changes));
+    data.availableVehicles.push_back(ReadEntry(entry, probe.vehicleId, roster, changes));
   }
   return data;
-}
-
-// Floats go out in their shortest form; a non-finite one is left out (never written as
-// null), so that the next load takes the roster's value for it.
-void PutFloat(engine::Json& j, const char* key, float f) {
-  if (std::isfinite(f)) j[key] = ShortFloat(f);
 }
 
 }  // namespace
@@ -234,29 +218,6 @@ CurrentVehicleData CurrentVehicleData::Load(const PlayerVehiclesSO& defaultData,
     data.Save();
   }
   return data;
-}
-
-void to_json(engine::Json& j, const VehiclePairData& v) {
-  j = engine::Json::object();
-  j["vehicleName"] = v.vehicleName;
-  j["vehicleId"] = v.vehicleId;
-  j["SinglePlayerPrefab"] = TemplateName(v.SinglePlayerPrefab);
-  j["MultiplayerPrefab"] = TemplateName(v.MultiplayerPrefab);
-  j["ModelObject"] = TemplateName(v.ModelObject);
-  j["colorIndex"] = v.colorIndex;
-  j["speed"] = v.speed;
-  PutFloat(j, "acceleration", v.acceleration);
-  PutFloat(j, "control", v.control);
-  PutFloat(j, "fuel", v.fuel);
-  PutFloat(j, "integrity", v.integrity);
-  j["carType"] = engine::JsonEnum(v.carType);
-  j["price"] = v.price;
-}
-
-void to_json(engine::Json& j, const CurrentVehicleData& d) {
-  j = engine::Json::object();
-  j["selectedCarId"] = d.selectedCarId;
-  j["availableVehicles"] = d.availableVehicles;
 }
 
 }  // namespace game

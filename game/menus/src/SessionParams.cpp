@@ -27,29 +27,4 @@ SessionParams Clamped(SessionParams p, int startSlots) {
   return p;
 }
 
-void to_json(engine::Json& j, const SessionParams& p) {
-  j = engine::Json::object();
-  j["sceneIndex"] = p.sceneIndex;
-  j["maxPlayer"] = p.maxPlayer;
-  j["laps"] = p.laps;
-  j["hasAi"] = net::NetworkBool(p.hasAi);
-}
-
-void from_json(const engine::Json& j, SessionParams& p) {
-  engine::JsonField(j, "sceneIndex", p.sceneIndex);
-  engine::JsonField(j, "maxPlayer", p.maxPlayer);
-  engine::JsonField(j, "laps", p.laps);
-  if (!j.is_object()) return;
-  const auto ai = j.find("hasAi");
-  if (ai == j.end()) return;
-  // Hosts of earlier builds wrote a plain bool.
-  if (ai->is_boolean()) {
-    p.hasAi = ai->get<bool>();
-    return;
-  }
-  net::NetworkBool flag;
-  from_json(*ai, flag);
-  p.hasAi = flag;
-}
-
 }  // namespace game

@@ -1,12 +1,21 @@
 #include "engine/Json.h"
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 namespace engine {
+
+double ShortestFloat(float f) {
+  const std::string text = Str(f);
+  double out = f;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return out;
+}
 
 Json LoadJsonAsset(std::string_view relativePath) {
   const auto path = Application::contentPath() / std::filesystem::path(relativePath);

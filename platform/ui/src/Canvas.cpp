@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Utf8.h"
+#include "text/Utf8.h"
 #include "ui/Font.h"
 #include "ui/Text.h"
 
@@ -169,13 +169,14 @@ void Canvas::WriteBlocks(engine::Rect r, const std::vector<TextRun>& runs, int f
 float Canvas::Measure(const std::vector<TextRun>& runs, int fontSize) const {
   if (!font_) {
     std::size_t count = 0;
-    for (const auto& run : runs) count += utf8::Length(run.text);
+    for (const auto& run : runs) count += text::utf8::Length(run.text);
     return static_cast<float>(count) * std::max(1.0f, fontSize * 0.6f);
   }
   const int px = static_cast<int>(std::clamp(std::lround(fontSize * scale_), 1L, 512L));
   float width = 0;
   for (const auto& run : runs)
-    for (std::size_t i = 0; i < run.text.size();) width += font_->Get(utf8::Next(run.text, i), px, run.bold, run.italic).advance;
+    for (std::size_t i = 0; i < run.text.size();)
+      width += font_->Get(text::utf8::Next(run.text, i), px, run.bold, run.italic).advance;
   return width / scale_;
 }
 
@@ -192,7 +193,7 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
   std::size_t lastSpace = std::string::npos;
   for (const auto& run : runs)
     for (std::size_t i = 0; i < run.text.size();) {
-      const char32_t cp = utf8::Next(run.text, i);
+      const char32_t cp = text::utf8::Next(run.text, i);
       if (cp == '\n') {
         lines.emplace_back();
         widths.push_back(0);

@@ -1,12 +1,12 @@
 #include "ui/InputField.h"
 
-#include "Utf8.h"
+#include "text/Utf8.h"
 
 namespace ui {
 
 std::string InputField::Fit(std::string text) const {
-  std::string clean = utf8::Sanitize(text);
-  if (characterLimit > 0) clean = utf8::Truncate(clean, static_cast<std::size_t>(characterLimit));
+  std::string clean = text::utf8::Sanitize(text);
+  if (characterLimit > 0) clean = text::utf8::Truncate(clean, static_cast<std::size_t>(characterLimit));
   return clean;
 }
 

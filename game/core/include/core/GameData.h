@@ -26,8 +26,18 @@ std::string Str(MapSceneIndex v);
 // "Easy", "Medium", "Hard" in any letter case.
 std::optional<Difficulty> ParseDifficulty(std::string_view name);
 
+// The player's progress, the part of GameData that outlives a run: stored under
+// "PlayerProgress". `v(key, member)` in stored order.
+template <class Record, class V>
+void ProgressFields(Record& d, V& v) {
+  v("DefaultCoin", d.DefaultCoin), v("championInRaceCount", d.championInRaceCount),
+      v("runnerupInRaceCount", d.runnerupInRaceCount), v("thirdInRaceCount", d.thirdInRaceCount),
+      v("totalCoinWon", d.totalCoinWon);
+}
+
 // The shared game-state record. One instance per world (GameDataAsset) is held by reference
-// by every component that needs it.
+// by every component that needs it. Authored values; members missing from the asset keep
+// the defaults below.
 struct GameData {
   // Singleplayer Race Reward
   std::int64_t spChampion = 500;
@@ -55,10 +65,18 @@ struct GameData {
   Difficulty difficulty = Difficulty::Easy;
   std::int32_t playerPos = 0;
   RaceType raceType = RaceType::Race;
-};
 
-// Authored values; members missing from the asset keep the defaults above.
-void from_json(const engine::Json& j, GameData& d);
+  template <class V>
+  void io(V& v) {
+    v("spChampion", spChampion), v("spRunnerup", spRunnerup), v("spThird", spThird);
+    v("mpChampion", mpChampion), v("mpRunnerup", mpRunnerup), v("mpThird", mpThird);
+    v("gameType", gameType), v("includeAI", includeAI);
+    v("PlayerUserId", PlayerUserId), v("PlayerName", PlayerName);
+    ProgressFields(*this, v);
+    v("sceneIndex", sceneIndex), v("playerCount", playerCount), v("laps", laps);
+    v("difficulty", difficulty), v("playerPos", playerPos), v("raceType", raceType);
+  }
+};
 
 // The asset path under content/.
 inline constexpr std::string_view kGameDataAssetPath = "core/assets/GameData.json";

@@ -21,9 +21,11 @@ struct SettingsData {
         debugMode(defaults.debugMode) {}
 
   bool operator==(const SettingsData&) const = default;
-};
 
-void to_json(engine::Json& j, const SettingsData& s);
-void from_json(const engine::Json& j, SettingsData& s);
+  template <class V>
+  void io(V& v) {
+    SettingsFields(*this, v);
+  }
+};
 
 }  // namespace game

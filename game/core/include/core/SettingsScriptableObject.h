@@ -15,6 +15,15 @@ enum class GameControllerType : std::int32_t { Button = 0, Wheel = 1, Tilt = 2 }
 std::string Str(GraphicsQuality v);
 std::string Str(GameControllerType v);
 
+// The members that the defaults asset and the stored settings share, in stored order.
+// Volumes are read wide: a number beyond any float is out of range like any other, and the
+// reader clamps it, rather than a reason to drop the whole record.
+template <class Record, class V>
+void SettingsFields(Record& s, V& v) {
+  v("volume", engine::WideFloat{s.volume}), v("music", engine::WideFloat{s.music});
+  v("graphics", s.graphics), v("gameController", s.gameController), v("debugMode", s.debugMode);
+}
+
 // Editor asset of the settings used when nothing is stored.
 struct SettingsScriptableObject {
   float volume = 1;  // 0 to 1
@@ -22,9 +31,12 @@ struct SettingsScriptableObject {
   GraphicsQuality graphics = GraphicsQuality::Medium;
   GameControllerType gameController = GameControllerType::Button;
   bool debugMode = false;
-};
 
-void from_json(const engine::Json& j, SettingsScriptableObject& s);
+  template <class V>
+  void io(V& v) {
+    SettingsFields(*this, v);
+  }
+};
 
 inline constexpr std::string_view kDefaultSettingsAssetPath = "core/assets/GameSettings.json";
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Json.h"
@@ -10,6 +11,33 @@
 #include "garage/VehiclePair.h"
 
 namespace game {
+
+// A template is written as its name (null for none) and never read back: loading takes the
+// templates from the roster.
+inline engine::WrittenOnly TemplateName(const engine::TemplateRef& t) {
+  return {t ? engine::Json(t->name()) : engine::Json(nullptr)};
+}
+
+// The members of a roster row and of its saved copy, in stored order.
+template <class Row, class V>
+void VehicleFields(Row& r, V& v) {
+  v("vehicleName", r.vehicleName), v("vehicleId", r.vehicleId);
+  v("SinglePlayerPrefab", TemplateName(r.SinglePlayerPrefab)), v("MultiplayerPrefab", TemplateName(r.MultiplayerPrefab));
+  v("ModelObject", TemplateName(ModelOf(r)));
+  v("colorIndex", r.colorIndex), v("speed", r.speed), v("acceleration", r.acceleration), v("control", r.control);
+  v("fuel", r.fuel), v("integrity", r.integrity), v("carType", r.carType), v("price", r.price);
+}
+
+// The members that the roster asset and the stored record share, by name: `visit(key,
+// field)`. The id and the templates are the roster's own (ids are roster positions).
+template <class Row, class Visit>
+void ForEachVehicleMember(Row& row, Visit&& visit) {
+  auto shared = [&](const char* key, auto&& field) {
+    if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(field)>, engine::WrittenOnly>)
+      if (static_cast<const void*>(&field) != static_cast<const void*>(&row.vehicleId)) visit(key, field);
+  };
+  VehicleFields(row, shared);
+}
 
 // The saved copy of one roster row; the display model is spelled ModelObject here.
 struct VehiclePairData {
@@ -30,7 +58,15 @@ struct VehiclePairData {
   VehiclePairData() = default;
   explicit VehiclePairData(const VehiclePair& vehicle);
   VehiclePair ToVehiclePair() const;
+
+  template <class V>
+  void io(V& v) {
+    VehicleFields(*this, v);
+  }
 };
+
+inline const engine::TemplateRef& ModelOf(const VehiclePair& r) { return r.modelObject; }
+inline const engine::TemplateRef& ModelOf(const VehiclePairData& r) { return r.ModelObject; }
 
 // The player's garage, stored whole under "CurrentVehicleData" after every change.
 class CurrentVehicleData {
@@ -49,29 +85,15 @@ class CurrentVehicleData {
   // not empty. Without roster rows the store is left as it is.
   static CurrentVehicleData Load(const PlayerVehiclesSO& defaultData, const VehicleColorSO* colors = nullptr);
 
+  template <class V>
+  void io(V& v) {
+    v("selectedCarId", selectedCarId), v("availableVehicles", availableVehicles);
+  }
+
  private:
   static constexpr const char* SaveKey = "CurrentVehicleData";
 };
 
-// Template references are written as the template's name (null for none); loading takes
-// the templates from the roster, never from the text.
-// The members that the roster asset and the stored record share, by name: `visit(key, field)`.
-template <class Row, class Visit>
-void ForEachVehicleMember(Row& v, Visit&& visit) {
-  visit("vehicleName", v.vehicleName);
-  visit("colorIndex", v.colorIndex);
-  visit("speed", v.speed);
-  visit("acceleration", v.acceleration);
-  visit("control", v.control);
-  visit("fuel", v.fuel);
-  visit("integrity", v.integrity);
-  visit("carType", v.carType);
-  visit("price", v.price);
-}
-
 bool IsKnownCarType(CarType t);
-
-void to_json(engine::Json& j, const VehiclePairData& v);
-void to_json(engine::Json& j, const CurrentVehicleData& d);
 
 }  // namespace game

@@ -1,9 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "engine/Json.h"
+#include "net/NetworkBool.h"
 
 namespace game {
+
+// The host's AI flag in its networked-bool form; hosts of earlier builds wrote a plain bool.
+struct NetworkBoolForm {
+  bool& value;
+  std::optional<engine::Json> Write() const { return engine::Json(net::NetworkBool(value)); }
+  void Read(const engine::Json& v) const { value = v.is_boolean() ? v.get<bool>() : bool(v.get<net::NetworkBool>()); }
+};
 
 // The session settings that travel with a hosted session ("gamedata").
 struct SessionParams {
@@ -13,6 +22,12 @@ struct SessionParams {
   bool hasAi = false;
 
   bool operator==(const SessionParams&) const = default;
+
+  // hasAi travels as a networked bool, whose JSON form is {"_value":0|1}.
+  template <class V>
+  void io(V& v) {
+    v("sceneIndex", sceneIndex), v("maxPlayer", maxPlayer), v("laps", laps), v("hasAi", NetworkBoolForm{hasAi});
+  }
 };
 
 inline constexpr int kMaxSessionPlayers = 8;
@@ -26,10 +41,5 @@ bool IsSessionMap(std::int32_t sceneIndex);
 // The settings a race can hold: maxPlayer 2..min(8, startSlots), laps 1..3, and a map id
 // (an unknown map becomes the first one). Applied to what is read and to what is published.
 SessionParams Clamped(SessionParams p, int startSlots = kMaxSessionPlayers);
-
-// Written as {"sceneIndex":..,"maxPlayer":..,"laps":..,"hasAi":{"_value":0|1}}; hasAi is a
-// networked bool, whose JSON form is that nested record.
-void to_json(engine::Json& j, const SessionParams& p);
-void from_json(const engine::Json& j, SessionParams& p);
 
 }  // namespace game
