@@ -260,6 +260,7 @@ class OnlineRound {
     Say("finished; waiting for the other players");
     if (!Until([] { return Rows() > 0 && Rows() >= PlayersInSession(); }, 180, "every player's result row", drive))
       return false;
+    Wait([] { return false; }, 2);  // late peers still get their rows from the master
     const auto ui = game::RaceUI::instance.Get();
     for (auto& row : ui->raceEndDataHolder->GetComponentsInChildren<game::RaceEndItem>(true)) {
       const auto text = [](const Ref<ui::Text>& t) { return t ? t->text : std::string(); };

@@ -189,7 +189,8 @@ void MultiplayerSetup::Render() {
 }
 
 void MultiplayerSetup::Countdown() {
-  if (!raceStarting || state.Get() != RaceState::Start || !initializer) return;
+  // A countdown broadcast again by a new master never takes "Begin" back.
+  if (!raceStarting || state.Get() != RaceState::Start || !initializer || initializer->begun()) return;
   const net::TickTimer timer = raceBeginTimer;
   if (timer.IsRunning() && timer.Expired(*Runner())) {
     raceBeginTimer = net::TickTimer::None();  // on other peers only this peer's copy

@@ -88,8 +88,6 @@ void SceneInitializer::ShowNetworkIssue(const std::string& why) {
 }
 
 void SceneInitializer::UpdateTimer(int time) {
-  // A countdown broadcast again by a new master never takes "Begin" back.
-  if (time >= 0 && begun_) return;
   if (time >= 0) {
     if (timerText) timerText->text = std::to_string(time);
     return;
