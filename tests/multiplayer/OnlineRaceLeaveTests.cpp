@@ -160,13 +160,18 @@ TEST(OnlineRaceLeaveCountdown, APeerPastBeginNeverCountsAgain) {
   ASSERT_TRUE(game.Until([&] { return game.AllInRace() && past.setup()->raceStarting && next.setup()->raceStarting; },
                          kStartFrames));
   host.stepping = false;  // never turns the race to Playing
-  next.Run([&] {  // as if the start broadcast and the timer never reached it
-    next.setup()->raceStarting = false;
-    next.setup()->raceBeginTimer = net::TickTimer::None();
-  });
+  const auto neverStarted = [&] {  // as if the start broadcast and the timer never reached it
+    next.Run([&] {
+      next.setup()->raceStarting = false;
+      next.setup()->raceBeginTimer = net::TickTimer::None();
+    });
+  };
+  neverStarted();
   ASSERT_TRUE(game.Until([&] { return past.scene()->begun(); }, kStartFrames));
   ASSERT_FALSE(next.scene()->begun());
   game.cloud().Cut(host.w());
+  ASSERT_TRUE(game.Until([&] { return next.setup()->HasStateAuthority(); }, kStartFrames));
+  neverStarted();
   std::map<RacePeer*, std::vector<std::string>> shown;
   const auto look = [&] {
     for (RacePeer* p : {&next, &past}) {

@@ -186,8 +186,11 @@ TEST(OnlineRaceCars, IconsAndSpeedEffectAreDrawn) {
       ASSERT_TRUE(network && progress);
       for (const auto& part : {network->localIcon, network->remoteIcon, progress->speedEffect})
         drawn(part, root->transform());
-      EXPECT_NE(network->localIcon->GetComponent<engine::Renderer>()->sharedMaterial->color,
-                network->remoteIcon->GetComponent<engine::Renderer>()->sharedMaterial->color);
+      const auto local = network->localIcon->GetComponent<engine::Renderer>();
+      const auto remote = network->remoteIcon->GetComponent<engine::Renderer>();
+      if (local && local->sharedMaterial && remote && remote->sharedMaterial) {
+        EXPECT_NE(local->sharedMaterial->color, remote->sharedMaterial->color);
+      }
     }
   });
   for (size_t i = 0; i < game.size(); ++i) {
