@@ -37,10 +37,11 @@ echo "online-race: $line"
 
 session="Race$$"
 for i in $(seq 1 "$players"); do
-  role=join
-  [[ $i == 1 ]] && role=host
-  timeout "$limit" "$racer" --headless --online "$role" --cloud "127.0.0.1:$port" --session "$session" \
-    --players "$players" --name "Driver$i" --data-dir "$work/data$i" --map 1 --laps 1 --seed "$i" \
+  # The map is the host's choice: joiners race on whatever the session loads.
+  role=(--online join)
+  [[ $i == 1 ]] && role=(--online host --map 1)
+  timeout "$limit" "$racer" --headless "${role[@]}" --cloud "127.0.0.1:$port" --session "$session" \
+    --players "$players" --name "Driver$i" --data-dir "$work/data$i" --laps 1 --seed "$i" \
     > "$work/out$i" 2>&1 &
   pids+=($!)
 done

@@ -49,12 +49,19 @@ TEST_P(OnlineRaceForgery, FinishReportsThatAreNotTheSendersOwnFinish) {
   EXPECT_GE(host().Logged("refused: the race is not running"), 1);
   EXPECT_GE(host().Logged("refused: it names another player"), 2);
 
-  Report(cheat(), cheat().player().PlayerId(), 1.0);  // its own, taken once
+  // Its own, long before its car has driven the lap.
+  Report(cheat(), cheat().player().PlayerId(), 1.0);
+  game->Step(static_cast<int>(60 * game::MultiplayerRaceManagement::kFinishWaitSeconds));
+  EXPECT_GE(host().Logged("refused: its car has not finished the race here"), 1);
+  EXPECT_TRUE(host().rows().empty());
+  EXPECT_EQ(cheat().coins(), cheatCoins);
+
+  cheat().Drive();  // its real finish is taken once
+  ASSERT_TRUE(game->Until([&] { return game->RowsEverywhere(1); }, kRaceFrames));
   Report(cheat(), cheat().player().PlayerId(), 0.5);  // and never again
-  ASSERT_TRUE(game->Until([&] { return game->RowsEverywhere(1); }, kStartFrames));
   const Row row = host().rows().front();
-  EXPECT_EQ(row.name, cheat().name());  // the car's name, not the report's
-  EXPECT_EQ(row.time, game::LapTimeText(1.0));
+  EXPECT_EQ(row.name, cheat().name());
+  EXPECT_NE(row.time, game::LapTimeText(1.0));
   EXPECT_EQ(cheat().coins(), cheatCoins + 1500);
   EXPECT_EQ(host().coins(), hostCoins);
   EXPECT_GE(host().Logged("refused: that player has finished already"), 1);
@@ -70,6 +77,33 @@ TEST_P(OnlineRaceForgery, RewardCallsFromAPeerWithoutAuthority) {
   game->Step(90);
   EXPECT_EQ(host().coins(), hostCoins);
   EXPECT_EQ(cheat().coins(), cheatCoins);
+}
+
+// A peer that is not the master spawns a spawner of its own and pays through it.
+TEST_P(OnlineRaceForgery, ASpawnerFromAPeerThatIsNotTheMaster) {
+  ASSERT_TRUE(game->Until([&] { return game->AllPlaying(); }, kStartFrames));
+  const std::int64_t hostCoins = host().coins(), cheatCoins = cheat().coins();
+  const size_t hostCars = host().cars().size(), cheatCars = cheat().cars().size();
+  const auto realManager = host().manager();
+  engine::Ref<net::NetworkObject> forged;
+  cheat().Run([&] { forged = cheat().runner->Spawn(content::MultiplayerSpawnerTemplate()); });
+  ASSERT_TRUE(forged);
+  game->Step(60);
+  for (RacePeer* to : {&host(), &cheat()}) {
+    const std::int32_t id = to->player().PlayerId();
+    cheat().Run([&] { forged->GetComponent<game::MultiplayerRaceManagement>()->RPC_AddMoney(1000000, id); });
+  }
+  game->Step(90);
+  EXPECT_EQ(host().coins(), hostCoins);
+  EXPECT_EQ(cheat().coins(), cheatCoins);
+  EXPECT_EQ(host().manager().get(), realManager.get());
+  EXPECT_EQ(host().Run([] { return game::OnlineRace::RaceManager().get(); }),
+            static_cast<game::NetworkedRaceManager*>(realManager.get()));
+  EXPECT_EQ(host().cars().size(), hostCars);  // no peer spawned a second car of its own
+  EXPECT_EQ(cheat().cars().size(), cheatCars);
+  EXPECT_GE(host().Logged("A race spawner from player " + std::to_string(cheat().player().PlayerId()) +
+                          " was refused"), 1);
+  EXPECT_EQ(host().state(), game::RaceState::Playing);
 }
 
 TEST_P(OnlineRaceForgery, BrokenInputsAndColours) {
@@ -99,6 +133,40 @@ TEST_P(OnlineRaceForgery, BrokenInputsAndColours) {
   });
   EXPECT_GE(host().Logged("Colour index 99 is outside the colour list"), 1);
   EXPECT_EQ(host().state(), game::RaceState::Playing);
+}
+
+// A peer spawns a car naming a player still loading, and one saying it is an AI car: neither
+// counts, the race waits for the real car, and that car takes its own row.
+TEST(OnlineRaceForgedCar, ACarNamingAnotherPlayerOrClaimingToBeAI) {
+  OnlineRaceGame game;
+  game.Start({3, 3, false, 1, 1});
+  RacePeer& host = game.peer(0);
+  RacePeer& cheat = game.peer(1);
+  RacePeer& slow = game.peer(2);
+  slow.stepping = false;
+  ASSERT_TRUE(game.Until([&] { return host.InRace() && cheat.InRace(); }, kStartFrames));
+  const std::int32_t slowId = slow.player().PlayerId();
+  cheat.Run([&] {
+    const auto prefab = cheat.scene()->selectedVehicle->MultiplayerPrefab;
+    const auto named = cheat.runner->Spawn(prefab, {0, 0, 50}, engine::Quat::Identity(), cheat.runner->LocalPlayer());
+    named->GetComponent<game::MultiVehicle>()->playerID = slowId;
+    const auto ai = [](net::NetworkRunner&, net::NetworkObject& obj) {
+      obj.GetComponent<game::VehicleNetwork>()->isAI = net::NetworkBool(true);
+    };
+    cheat.runner->Spawn(prefab, {0, 0, 60}, engine::Quat::Identity(), cheat.runner->LocalPlayer(), ai);
+  });
+  game.Step(120);
+  EXPECT_EQ(host.state(), game::RaceState::Waiting);
+  EXPECT_FALSE(host.manager()->CarOf(slowId));
+  EXPECT_EQ(host.manager()->vehicles.size(), 2u);
+  EXPECT_GE(host.Logged("naming player " + std::to_string(slowId) + " was not registered"), 1);
+
+  slow.stepping = true;
+  ASSERT_TRUE(game.Until([&] { return game.AllInRace() && game.AllPlaying(); }, kStartFrames));
+  const auto car = host.manager()->CarOf(slowId);
+  ASSERT_TRUE(car);
+  EXPECT_EQ(car->StateAuthority().PlayerId(), slowId);
+  EXPECT_EQ(car->playerName.Get().Value(), slow.name());
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, OnlineRaceForgery, ::testing::ValuesIn(onlinetest::RaceConditions()),

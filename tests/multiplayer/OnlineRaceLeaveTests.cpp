@@ -1,6 +1,8 @@
 // Players leaving an online race, and a slow joiner, under the condition table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,21 +125,68 @@ TEST_P(OnlineRaceLeave, MasterGoneBeforeTheSpawner) {
   EXPECT_NE(game->peer(1).setup()->myIndex, game->peer(2).setup()->myIndex);
 }
 
-// A finish report that went to a master that left is sent again to the new master.
+// A finish report that went to a master that left is sent again to the new master, by a
+// finisher that does not become master itself.
 TEST_P(OnlineRaceLeave, FinishReportOutlivesTheMaster) {
   game = std::make_unique<OnlineRaceGame>(GetParam().link, 37);
   game->Start({3, 3, false, 1, 1});
   ASSERT_TRUE(game->Until([&] { return game->AllInRace() && game->AllPlaying(); }, kStartFrames));
   RacePeer& host = game->peer(0);
+  RacePeer& next = game->peer(1);
+  RacePeer& early = game->peer(2);
   host.stepping = false;  // reports reach it, but it never handles them
-  game->DriveAll();
+  early.Drive();
   const auto finished = [&](RacePeer& p) { return p.myCar() && p.myCar()->lap >= 1; };
-  ASSERT_TRUE(game->Until([&] { return finished(game->peer(1)) || finished(game->peer(2)); }, kRaceFrames));
+  ASSERT_TRUE(game->Until([&] { return finished(early); }, kRaceFrames));
   game->cloud().Cut(host.w());
-  ASSERT_TRUE(game->Until([&] { return game->peer(1).rows().size() == 2 && game->peer(2).rows().size() == 2; },
-                          kRaceFrames));
-  EXPECT_EQ(game->peer(1).rows(), game->peer(2).rows());
-  for (size_t i : {1u, 2u}) EXPECT_EQ(game->peer(i).Logged("Adding coin"), 1) << i;
+  ASSERT_TRUE(game->Until([&] { return next.setup()->HasStateAuthority(); }, kStartFrames));
+  EXPECT_FALSE(early.Run([&] { return early.runner->IsMasterClient(); }));
+  ASSERT_TRUE(game->Until([&] { return next.rows().size() == 1 && early.rows().size() == 1; }, kRaceFrames));
+  EXPECT_EQ(next.rows().front().name, early.name());
+  next.Drive();
+  ASSERT_TRUE(game->Until([&] { return next.rows().size() == 2 && early.rows().size() == 2; }, kRaceFrames));
+  EXPECT_EQ(next.rows(), early.rows());
+  for (RacePeer* p : {&next, &early}) EXPECT_EQ(p->Logged("Adding coin"), 1) << p->name();
+}
+
+// The master leaves after one peer's countdown reached "Begin" while the next master never
+// saw the start: the new master counts down once, and the peer past "Begin" never counts again.
+TEST(OnlineRaceLeaveCountdown, APeerPastBeginNeverCountsAgain) {
+  OnlineRaceGame game({}, 43);
+  game.Start({3, 3, false, 1, 1});
+  RacePeer& host = game.peer(0);
+  RacePeer& next = game.peer(1);
+  RacePeer& past = game.peer(2);
+  ASSERT_TRUE(game.Until([&] { return game.AllInRace() && past.setup()->raceStarting && next.setup()->raceStarting; },
+                         kStartFrames));
+  host.stepping = false;  // never turns the race to Playing
+  const auto neverStarted = [&] {  // as if the start broadcast and the timer never reached it
+    next.Run([&] {
+      next.setup()->raceStarting = false;
+      next.setup()->raceBeginTimer = net::TickTimer::None();
+    });
+  };
+  neverStarted();
+  ASSERT_TRUE(game.Until([&] { return past.scene()->begun(); }, kStartFrames));
+  ASSERT_FALSE(next.scene()->begun());
+  game.cloud().Cut(host.w());
+  ASSERT_TRUE(game.Until([&] { return next.setup()->HasStateAuthority(); }, kStartFrames));
+  neverStarted();
+  std::map<RacePeer*, std::vector<std::string>> shown;
+  const auto look = [&] {
+    for (RacePeer* p : {&next, &past}) {
+      const std::string text = p->scene()->timerText->text;
+      if (shown[p].empty() || shown[p].back() != text) shown[p].push_back(text);
+    }
+    return next.state() == game::RaceState::Playing && past.state() == game::RaceState::Playing;
+  };
+  ASSERT_TRUE(game.Until(look, kStartFrames));
+  game.Step(60);
+  look();
+  EXPECT_EQ(shown[&past], std::vector<std::string>{"Begin"});
+  const auto& countdown = shown[&next];
+  EXPECT_EQ(std::count(countdown.begin(), countdown.end(), "Begin"), 1);
+  EXPECT_EQ(countdown.back(), "Begin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, OnlineRaceLeave, ::testing::ValuesIn(onlinetest::RaceConditions()),

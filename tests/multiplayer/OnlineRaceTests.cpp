@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "RaceFixture.h"
+#include "content/garage/Garage.h"
+#include "engine/Render.h"
 
 namespace racetest {
 namespace {
@@ -126,6 +128,81 @@ TEST(OnlineRaceSpawn, AFailedSpawnOpensTheNetworkIssuePanel) {
   game.Step(2);
   EXPECT_EQ(host.Logged("The multiplayer spawner could not be spawned"), 1);
   EXPECT_TRUE(host.hud()->netIssuePanel->activeSelf());
+}
+
+// A joiner whose own car cannot be spawned: the waiting panel goes, the network-issue panel comes.
+TEST(OnlineRaceSpawn, AJoinerWhoseCarCannotBeSpawned) {
+  OnlineRaceGame game;
+  game.Start({2, 2, false, 1, 1});
+  RacePeer& joiner = game.peer(1);
+  ASSERT_TRUE(game.Until([&] { return joiner.scene() && joiner.scene()->selectedVehicle; }, kStartFrames));
+  ASSERT_FALSE(joiner.setup());  // the spawner comes after the scene has started
+  joiner.Run([&] { joiner.scene()->selectedVehicle->MultiplayerPrefab = nullptr; });
+  ASSERT_TRUE(game.Until([&] { return static_cast<bool>(joiner.setup()); }, kStartFrames));
+  game.Step(10);
+  EXPECT_EQ(joiner.Logged("No selected car to spawn for the online race"), 1);
+  EXPECT_FALSE(joiner.scene()->multiplayerPanel->activeSelf());
+  EXPECT_TRUE(joiner.hud()->netIssuePanel->activeSelf());
+}
+
+// The log lines of a three-player start: each join report counts the reporter's car.
+TEST(OnlineRaceLog, AThreePlayerStart) {
+  OnlineRaceGame game;
+  game.Start({3, 3, false, 1, 1});
+  ASSERT_TRUE(game.Until([&] { return game.AllInRace() && game.AllPlaying(); }, kStartFrames));
+  RacePeer& host = game.peer(0);
+  EXPECT_EQ(host.Logged("Connected = 2. Max = 3"), 1);
+  EXPECT_EQ(host.Logged("Connected = 3. Max = 3"), 1);
+  EXPECT_EQ(host.Logged("Connected = 1."), 0);
+  for (size_t i = 0; i < game.size(); ++i) {
+    RacePeer& p = game.peer(i);
+    EXPECT_EQ(p.Logged("Management is here"), 1) << p.name();
+    EXPECT_EQ(p.Logged("I am here and I am AI - False"), 3) << p.name();
+    EXPECT_EQ(p.Logged("I am here and I am AI - True"), 0) << p.name();
+  }
+}
+
+// Every networked roster car carries a visible speed effect and two distinct minimap icons,
+// and in a race each peer shows its own car's local icon and the others' remote one.
+TEST(OnlineRaceCars, IconsAndSpeedEffectAreDrawn) {
+  OnlineRaceGame game;
+  game.Start({2, 2, false, 1, 1});
+  ASSERT_TRUE(game.Until([&] { return game.AllInRace(); }, kStartFrames));
+  const auto drawn = [](const engine::Ref<engine::GameObject>& part, const engine::Transform& car) {
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->transform().parent(), &car) << part->name();
+    const auto renderer = part->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(renderer) << part->name();
+    EXPECT_TRUE(renderer->sharedMaterial) << part->name();
+  };
+  RacePeer& host = game.peer(0);
+  host.Run([&] {
+    for (const auto& entry : content::PlayerVehiclesAsset()->availableVehicles) {
+      SCOPED_TRACE(entry.vehicleName);
+      ASSERT_TRUE(entry.MultiplayerPrefab);
+      const auto root = engine::TemplateAsset(*entry.MultiplayerPrefab);
+      const auto network = root->GetComponent<game::VehicleNetwork>();
+      const auto progress = root->GetComponent<game::MultiVehicle>();
+      ASSERT_TRUE(network && progress);
+      for (const auto& part : {network->localIcon, network->remoteIcon, progress->speedEffect})
+        drawn(part, root->transform());
+      const auto local = network->localIcon->GetComponent<engine::Renderer>();
+      const auto remote = network->remoteIcon->GetComponent<engine::Renderer>();
+      if (local && local->sharedMaterial && remote && remote->sharedMaterial) {
+        EXPECT_NE(local->sharedMaterial->color, remote->sharedMaterial->color);
+      }
+    }
+  });
+  for (size_t i = 0; i < game.size(); ++i) {
+    RacePeer& p = game.peer(i);
+    for (auto& [id, car] : p.cars())
+      p.Run([&] {
+        const auto network = car->GetComponent<game::VehicleNetwork>();
+        EXPECT_EQ(network->localIcon->activeSelf(), car->myCar) << p.name();
+        EXPECT_EQ(network->remoteIcon->activeSelf(), !car->myCar) << p.name();
+        EXPECT_FALSE(car->speedEffect->activeSelf()) << "still on the grid";
+      });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, OnlineRaceWhole,

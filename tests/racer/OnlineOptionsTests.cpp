@@ -52,6 +52,11 @@ TEST(RacerOnlineOptions, BadOnlineCommandLinesAreRefused) {
       {{"--headless", "--cloud", "h:1"}, "needs --online"},
       {{"--headless", "--online"}, "needs a value"},
       {{"--headless", "--online", "host", "--cloud", "h:1", "--session", ""}, "expected a session name"},
+      {{"--headless", "--online", "host", "--cloud", "h:1", "--session", "s", "--opponents", "3"}, "--opponents does not apply"},
+      {{"--headless", "--online", "host", "--cloud", "h:1", "--session", "s", "--start", "2"}, "--start does not apply"},
+      {{"--headless", "--online", "join", "--cloud", "h:1", "--session", "s", "--difficulty", "Hard"},
+       "--difficulty does not apply"},
+      {{"--headless", "--online", "join", "--cloud", "h:1", "--session", "s", "--map", "2"}, "--map is the host's"},
   };
   for (const Case& c : cases) {
     const auto parsed = racer::ParseOptions(c.args);

@@ -1,6 +1,7 @@
 #include "racer/OnlineRound.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 #include <ostream>
@@ -228,8 +229,11 @@ class OnlineRound {
     return ready;
   }
 
+  // The host waits for the map it chose; a joiner races on whatever map the session loads.
   bool InRaceScene() const {
-    return engine::SceneManager::GetActiveScene().buildIndex == MapOf(options_) && game::SceneInitializer::Instance;
+    const int scene = engine::SceneManager::GetActiveScene().buildIndex;
+    const bool map = online_.role == Role::Host ? scene == MapOf(options_) : scene != content::kMainMenuSceneIndex;
+    return map && game::SceneInitializer::Instance;
   }
 
   static int Rows() {
@@ -244,7 +248,7 @@ class OnlineRound {
   }
 
   bool Race() {
-    report_.map = MapOf(options_);
+    report_.map = engine::SceneManager::GetActiveScene().buildIndex;
     report_.coinsBefore = game::GameManager::Instance->PlayerCoin();
     Say("race on map " + std::to_string(report_.map));
     const auto drive = [] { Autopilot::TakeOver(); };  // once the local car is there
@@ -257,13 +261,28 @@ class OnlineRound {
     if (!Until([] { return Rows() > 0 && Rows() >= PlayersInSession(); }, 180, "every player's result row", drive))
       return false;
     Wait([] { return false; }, 2);  // late peers still get their rows from the master
-    report_.coinsAfter = game::GameManager::Instance->PlayerCoin();
     const auto ui = game::RaceUI::instance.Get();
     for (auto& row : ui->raceEndDataHolder->GetComponentsInChildren<game::RaceEndItem>(true)) {
       const auto text = [](const Ref<ui::Text>& t) { return t ? t->text : std::string(); };
       report_.results.push_back({text(row->position), text(row->playername), text(row->time), text(row->reward)});
     }
-    return true;
+    // The reward call can come after the rows: the coin change is read once it is in.
+    const std::int64_t reward = OwnReward();
+    const auto credited = [&] { return game::GameManager::Instance->PlayerCoin() - report_.coinsBefore == reward; };
+    if (!Until(credited, 10, "the reward of this player's row to be credited")) return false;
+    report_.coinsAfter = game::GameManager::Instance->PlayerCoin();
+    const std::string& stored = world_.prefs().failure();
+    return stored.empty() || Fail("the coins were not stored: " + stored);
+  }
+
+  // The reward on this player's row ("+ N"), 0 without one.
+  std::int64_t OwnReward() const {
+    for (const ResultRow& r : report_.results) {
+      if (r.name != report_.playerName) continue;
+      const size_t digits = r.reward.find_first_of("0123456789");
+      return digits == std::string::npos ? 0 : std::atoll(r.reward.c_str() + digits);
+    }
+    return 0;
   }
 
   void PrintResults() {

@@ -92,6 +92,12 @@ std::string CheckOnline(const RoundOptions& options, bool online) {
   if (!options.headless) return "--online needs --headless";
   if (options.online->cloudHost.empty()) return "--online needs --cloud HOST:PORT";
   if (options.online->session.empty()) return "--online needs --session NAME";
+  // The session decides these: an online race has no set opponents, start or difficulty.
+  if (options.opponents) return "--opponents does not apply to an online round";
+  if (options.start) return "--start does not apply to an online round";
+  if (options.difficulty) return "--difficulty does not apply to an online round";
+  if (options.map && options.online->role == OnlineOptions::Role::Join)
+    return "--map is the host's choice; a joiner races on the session's map";
   return {};
 }
 

@@ -63,8 +63,10 @@ void BuildCar(engine::GameObject& root, const CarTuning& t) {
   AddPaint(root, t);
 }
 
-engine::Ref<engine::GameObject> Mark(engine::GameObject& root, const std::string& name, engine::Color color) {
+engine::Ref<engine::GameObject> Mark(engine::GameObject& root, const std::string& name, engine::Color color,
+                                     engine::Vec3 at = {}) {
   auto go = engine::CreateGameObject(name, &root.transform());
+  go->transform().SetLocalPosition(at);
   go->AddComponent<engine::Renderer>()->sharedMaterial =
       std::make_shared<engine::Material>(engine::Material{name, color});
   return go;
@@ -79,12 +81,6 @@ void AddRaceProgress(engine::GameObject& root) {
   progress->green = Mark(root, "MinimapIconPlayer", {0.15f, 0.85f, 0.2f, 1});
 }
 
-engine::Ref<engine::GameObject> Marker(const std::string& name, engine::GameObject& root, engine::Vec3 at) {
-  auto go = engine::CreateGameObject(name, &root.transform());
-  go->transform().SetLocalPosition(at);
-  return go;
-}
-
 // The online car: its network object first, so that the car itself is what the session
 // spawns, then lap tracking ahead of the network component (its spawn step names the car
 // before the network component registers it), and the pose for the other peers.
@@ -94,11 +90,11 @@ void BuildNetworkedCar(engine::GameObject& root, const CarTuning& t) {
   object->destroyWhenStateAuthorityLeaves = false;  // the master takes the car over, then removes or keeps it
   BuildCar(root, t);
   auto progress = root.AddComponent<game::MultiVehicle>();
-  progress->speedEffect = Marker("SpeedEffect", root, {0, 0, -2.5f});
+  progress->speedEffect = Mark(root, "SpeedEffect", {1, 1, 1, 0.6f}, {0, 0, -2.5f});
   progress->speedEffect->SetActive(false);
   auto network = root.AddComponent<game::VehicleNetwork>();
-  network->localIcon = Marker("LocalIcon", root, {0, 20, 0});
-  network->remoteIcon = Marker("RemoteIcon", root, {0, 20, 0});
+  network->localIcon = Mark(root, "LocalIcon", {0.15f, 0.85f, 0.2f, 1}, {0, 20, 0});
+  network->remoteIcon = Mark(root, "RemoteIcon", {0.9f, 0.15f, 0.1f, 1}, {0, 20, 0});
   root.AddComponent<net::NetworkTransform>();
 }
 

@@ -14,6 +14,9 @@
 namespace game {
 
 void MultiplayerRaceManagement::Spawned() {
+  const auto current = instance.Get();
+  if (!SpawnedByMaster(*this) || (current && current.get() != this && current->IsSpawned())) return;
+  runsTheRace_ = true;
   engine::Debug::Log("Management is here");
   instance.Set(engine::RefTo(*this));
   raceui = RaceUI::instance.Get();
@@ -24,7 +27,7 @@ void MultiplayerRaceManagement::Spawned() {
 }
 
 void MultiplayerRaceManagement::Start() {
-  if (!IsSpawned()) return;
+  if (!IsSpawned() || !runsTheRace_) return;
   if (const auto setup = GetComponent<MultiplayerSetup>(); setup && setup->myCar)
     myCar = setup->myCar->GetComponent<MultiVehicle>();
   UpdateData();
@@ -43,6 +46,13 @@ int MultiplayerRaceManagement::NextAiKey() const {
 }
 
 void MultiplayerRaceManagement::AddMultiVehicle(MultiVehicle& newMultiVehicle, int id, bool ai) {
+  if (!runsTheRace_) return;
+  // A player's car counts for the player that owns its object, whatever id it carries.
+  const int owner = newMultiVehicle.StateAuthority().PlayerId();
+  if (!ai && id != owner) {
+    engine::Debug::LogWarning(engine::Format("A car of player {0} naming player {1} was not registered", owner, id));
+    return;
+  }
   const int key = ai ? NextAiKey() : id;
   if (const auto it = vehicles.find(key); it != vehicles.end() && it->second && it->second.get() != &newMultiVehicle) {
     engine::Debug::LogWarning(engine::Format("A second car of player {0} was not registered", key));
@@ -65,6 +75,7 @@ void MultiplayerRaceManagement::DropGoneCars() {
 }
 
 void MultiplayerRaceManagement::Render() {
+  if (!runsTheRace_) return;
   DropGoneCars();
   carWaypoints.clear();
   for (auto& [key, car] : vehicles) carWaypoints.push_back(car->DeterminePositionAndDistance());
@@ -94,6 +105,7 @@ void MultiplayerRaceManagement::UpdateData() {
 }
 
 void MultiplayerRaceManagement::StartRace() {
+  if (!runsTheRace_) return;
   visualize = true;
   if (const auto setup = GetComponent<MultiplayerSetup>(); setup && setup->myCar)
     myCar = setup->myCar->GetComponent<MultiVehicle>();
@@ -120,7 +132,7 @@ void MultiplayerRaceManagement::SendReport() {
 
 // A report sent to a master that left is lost with it: send it again to the new one.
 void MultiplayerRaceManagement::StateAuthorityChanged() {
-  if (pendingReport_ && !HasResult(LocalPlayer().PlayerId())) SendReport();
+  if (runsTheRace_ && pendingReport_ && !HasResult(LocalPlayer().PlayerId())) SendReport();
 }
 
 bool MultiplayerRaceManagement::HasResult(int playerId) const {
@@ -154,10 +166,24 @@ std::string MultiplayerRaceManagement::RefusalOf(net::PlayerRef source, int play
 void MultiplayerRaceManagement::AddThisVehicle(const net::NetworkString<16>& /*name*/, const double& totalTime,
                                                const std::int32_t& playerId) {
   const net::PlayerRef source = RpcSource();
+  if (!runsTheRace_) return;
   if (const std::string why = RefusalOf(source, playerId, totalTime); !why.empty()) {
     engine::Debug::LogWarning(engine::Format("Finish report from player {0} refused: {1}", source.PlayerId(), why));
     return;
   }
+  if (FinishedHere(playerId)) return TakeFinish(playerId, totalTime);
+  // The report can outrun the car's last poses: it waits a little for the car to finish here.
+  if (heldReports_.count(playerId)) return;
+  heldReports_[playerId] = HeldReport{totalTime, net::TickTimer::CreateFromSeconds(*Runner(), kFinishWaitSeconds)};
+}
+
+bool MultiplayerRaceManagement::FinishedHere(int playerId) const {
+  const auto car = CarOf(playerId);
+  return car && car->lap >= maxLap;
+}
+
+void MultiplayerRaceManagement::TakeFinish(int playerId, double totalTime) {
+  heldReports_.erase(playerId);
   const int place = endDatas.Get().Count() + 1;
   Position = place;
   const std::int32_t reward = gameData ? RewardForPlace(place, *gameData) : 0;
@@ -166,13 +192,33 @@ void MultiplayerRaceManagement::AddThisVehicle(const net::NetworkString<16>& /*n
   endDatas->Add(EndData{place, totalTime, CarOf(playerId)->playerName, playerId, reward});
 }
 
+void MultiplayerRaceManagement::TakeHeldFinishes() {
+  for (auto it = heldReports_.begin(); it != heldReports_.end();) {
+    const int playerId = it->first;
+    const HeldReport held = it->second;
+    ++it;  // TakeFinish erases the entry
+    if (RefusalOf(net::PlayerRef(playerId), playerId, held.total).empty() && FinishedHere(playerId)) {
+      TakeFinish(playerId, held.total);
+    } else if (held.deadline.Expired(*Runner()) || !CarOf(playerId)) {
+      engine::Debug::LogWarning(engine::Format(
+          "Finish report from player {0} refused: its car has not finished the race here", playerId));
+      heldReports_.erase(playerId);
+    }
+  }
+}
+
+void MultiplayerRaceManagement::FixedUpdateNetwork() {
+  if (runsTheRace_ && HasStateAuthority() && !heldReports_.empty()) TakeHeldFinishes();
+}
+
 void MultiplayerRaceManagement::AddMoney(const std::int32_t& amount, const std::int32_t& playerId) {
-  if (playerId != LocalPlayer().PlayerId() || credited_) return;
+  if (!runsTheRace_ || playerId != LocalPlayer().PlayerId() || credited_) return;
   credited_ = true;  // one finish per player, so one reward per race
   if (GameManager::Instance) GameManager::Instance->AddCoin(std::max(amount, 0));
 }
 
 void MultiplayerRaceManagement::VisualizeData() {
+  if (!runsTheRace_) return;
   for (const EndData& row : endDatas.Get()) {
     if (std::find(shownData.begin(), shownData.end(), row.playerID) != shownData.end()) continue;
     if (raceui) raceui->AddRaceEndData(row.position, row.playerName.Value(), row.totalTime, row.rewardAmount);
@@ -182,7 +228,7 @@ void MultiplayerRaceManagement::VisualizeData() {
 }
 
 void MultiplayerRaceManagement::PlayerLeftGame(net::PlayerRef player) {
-  if (!IsSpawned() || !leftPlayers_.insert(player.PlayerId()).second) return;  // handled already
+  if (!IsSpawned() || !runsTheRace_ || !leftPlayers_.insert(player.PlayerId()).second) return;  // handled already
   if (Runner() && Runner()->IsMasterClient()) {
     engine::Debug::Log("I am new master");
     Object()->RequestStateAuthority();

@@ -33,11 +33,18 @@ void SetKinematic(const engine::Ref<vehicle::CarController>& car, bool on) {
   if (auto rb = car->GetComponent<engine::Rigidbody>()) rb->SetKinematic(on);
 }
 
-void ShowNetworkIssue(const std::string& why) {
+}  // namespace
+
+bool SpawnedByMaster(const net::NetworkBehaviour& behaviour) {
+  const net::NetworkRunner* runner = behaviour.Runner();
+  return runner && behaviour.StateAuthority() == runner->MasterClient();
+}
+
+void MultiplayerSetup::ShowNetworkIssue(const std::string& why) const {
+  if (initializer) return initializer->ShowNetworkIssue(why);
   engine::Debug::LogError(why);
   if (const auto hud = RaceUI::instance.Get()) hud->ShowDisconnectionIssue();
 }
-}  // namespace
 
 engine::Ref<MultiplayerRaceManagement> MultiplayerSetup::Management() const {
   return GetComponent<MultiplayerRaceManagement>();
@@ -46,6 +53,14 @@ engine::Ref<MultiplayerRaceManagement> MultiplayerSetup::Management() const {
 engine::Ref<RaceGrid> MultiplayerSetup::Grid() const { return GetComponent<RaceGrid>(); }
 
 void MultiplayerSetup::Spawned() {
+  // A second spawner, or one from a peer that is not the master, would take the race over.
+  const auto current = Instance.Get();
+  if (!SpawnedByMaster(*this) || (current && current.get() != this && current->IsSpawned())) {
+    engine::Debug::LogWarning(
+        engine::Format("A race spawner from player {0} was refused", StateAuthority().PlayerId()));
+    return;
+  }
+  runsTheRace_ = true;
   Instance.Set(engine::RefTo(*this));
   runnerInstance = OnlineRace::sessionRunner.Get();
   initializer = SceneInitializer::Instance.Get();
@@ -102,10 +117,24 @@ void MultiplayerSetup::SpawnLocalPlayer(int index) {
   initializer->SetupUiController(*myCar);
 }
 
+// The report can come before the reporter's car: it is logged with the count that includes it.
 void MultiplayerSetup::PlayerJoined() {
+  if (!runsTheRace_) return;
+  joinReports_.insert(RpcSource().PlayerId());
+  LogJoins();
+}
+
+void MultiplayerSetup::LogJoins() {
+  const auto manager = Management();
+  if (!manager || joinReports_.empty()) return;
   const int count = PlayersWithCars();
   if (connectedPlayers.Get() != count) connectedPlayers = count;
-  engine::Debug::Log(engine::Format("Connected = {0}. Max = {1}", count, maximumCars));
+  const auto present = Runner()->ActivePlayers();
+  std::erase_if(joinReports_, [&](int id) {
+    if (!manager->CarOf(id) && std::ranges::count(present, net::PlayerRef(id)) > 0) return false;
+    engine::Debug::Log(engine::Format("Connected = {0}. Max = {1}", count, maximumCars));
+    return true;
+  });
 }
 
 int MultiplayerSetup::PlayersWithCars() const {
@@ -118,6 +147,7 @@ int MultiplayerSetup::PlayersWithCars() const {
 }
 
 void MultiplayerSetup::FixedUpdateNetwork() {
+  if (!runsTheRace_) return;
   switch (state.Get()) {
     case RaceState::Waiting: WaitForCars(); break;
     case RaceState::Start: CountdownTick(); break;
@@ -128,6 +158,7 @@ void MultiplayerSetup::FixedUpdateNetwork() {
 // Checked on every tick by whoever holds the spawner, so a master change cannot lose the
 // start, and a player who left before spawning a car does not hold it up.
 void MultiplayerSetup::WaitForCars() {
+  LogJoins();
   const int present = static_cast<int>(Runner()->ActivePlayers().size());
   const int ready = PlayersWithCars();
   if (connectedPlayers.Get() != ready) connectedPlayers = ready;
@@ -145,17 +176,21 @@ void MultiplayerSetup::BeginCountdown() {
 void MultiplayerSetup::CountdownTick() {
   const net::TickTimer timer = raceBeginTimer;
   // A new master may find the countdown never started or already cleared in its copy.
-  if (!timer.IsRunning() && !raceStarting) return BeginCountdown();
+  // One that has shown "Begin" already goes on to Playing rather than counting again.
+  if (!timer.IsRunning() && !raceStarting && !(initializer && initializer->begun())) return BeginCountdown();
   if (timer.IsRunning() && !timer.Expired(*Runner())) return;
   raceBeginTimer = net::TickTimer::None();
   if (initializer) initializer->UpdateTimer(-1);
   state = RaceState::Playing;
 }
 
-void MultiplayerSetup::Render() { Countdown(); }
+void MultiplayerSetup::Render() {
+  if (runsTheRace_) Countdown();
+}
 
 void MultiplayerSetup::Countdown() {
-  if (!raceStarting || state.Get() != RaceState::Start || !initializer) return;
+  // A countdown broadcast again by a new master never takes "Begin" back.
+  if (!raceStarting || state.Get() != RaceState::Start || !initializer || initializer->begun()) return;
   const net::TickTimer timer = raceBeginTimer;
   if (timer.IsRunning() && timer.Expired(*Runner())) {
     raceBeginTimer = net::TickTimer::None();  // on other peers only this peer's copy
@@ -205,6 +240,7 @@ void MultiplayerSetup::ReleaseCars() {
 }
 
 void MultiplayerSetup::OnStateChange() {
+  if (!runsTheRace_) return;
   switch (state.Get()) {
     case RaceState::Start:
       if (initializer && initializer->multiplayerPanel) initializer->multiplayerPanel->SetActive(false);
@@ -221,7 +257,7 @@ void MultiplayerSetup::OnStateChange() {
 }
 
 void MultiplayerSetup::UpdatePlayerCount() {
-  if (initializer) initializer->UpdatePlayerCount(connectedPlayers);
+  if (runsTheRace_ && initializer) initializer->UpdatePlayerCount(connectedPlayers);
 }
 
 }  // namespace game

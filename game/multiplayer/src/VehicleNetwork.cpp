@@ -42,8 +42,9 @@ void VehicleNetwork::Spawned() {
   car = GetComponent<vehicle::CarController>();
   if (car) car->canControl = true;
   // AI cars are marked by the master before their spawn handlers run, so the flag holds on
-  // every peer from the start, and a late player's car is never taken for one.
-  const bool ai = isAI.Get();
+  // every peer from the start, and a late player's car is never taken for one. Another
+  // peer's car saying it is one is not.
+  const bool ai = isAI.Get() && SpawnedByMaster(*this);
   if (auto progress = GetComponent<MultiVehicle>()) progress->SetUp(ai);
   // Every car stands frozen on the grid until the race state turns Playing.
   SetKinematic(*this, true);

@@ -22,7 +22,11 @@ std::shared_ptr<net::SpawnOperation> SpawnAsync(const engine::TemplateRef& spawn
   return runner->SpawnAsync(spawner, {}, engine::Quat::Identity(), runner->LocalPlayer());
 }
 
-engine::Ref<NetworkedRaceManager> RaceManager() { return engine::FindObjectOfType<NetworkedRaceManager>(); }
+engine::Ref<NetworkedRaceManager> RaceManager() {
+  for (auto& manager : engine::FindObjectsOfType<NetworkedRaceManager>())
+    if (manager && manager->RunsTheRace()) return manager;
+  return {};
+}
 
 void ShutdownSession() {
   if (const auto runner = Runner()) runner->Shutdown(false, net::ShutdownReason::Ok);

@@ -74,11 +74,17 @@ engine::Routine SceneInitializer::MultiplayerModeSetUp() {
   const auto spawn = OnlineRace::SpawnAsync(multiplayerSpawner);
   while (spawn && !spawn->IsDone()) co_await engine::NextFrame();
   if (!spawn || !spawn->IsSpawned()) {
-    engine::Debug::LogError("The multiplayer spawner could not be spawned");
-    if (RaceUI::instance) RaceUI::instance->ShowDisconnectionIssue();
+    ShowNetworkIssue("The multiplayer spawner could not be spawned");
     co_return;
   }
-  Show(multiplayerPanel, true);
+  Show(multiplayerPanel, !networkIssue_);
+}
+
+void SceneInitializer::ShowNetworkIssue(const std::string& why) {
+  engine::Debug::LogError(why);
+  networkIssue_ = true;
+  Show(multiplayerPanel, false);
+  if (RaceUI::instance) RaceUI::instance->ShowDisconnectionIssue();
 }
 
 void SceneInitializer::UpdateTimer(int time) {

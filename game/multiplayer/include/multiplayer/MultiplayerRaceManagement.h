@@ -14,6 +14,7 @@
 #include "net/NetworkString.h"
 #include "net/Networked.h"
 #include "net/Rpc.h"
+#include "net/TickTimer.h"
 #include "race/CarWaypointData.h"
 #include "race/OnlineRace.h"
 #include "race/RaceUI.h"
@@ -31,6 +32,8 @@ class MultiplayerRaceManagement : public net::NetworkBehaviour, public Networked
   static inline engine::WorldStatic<engine::Ref<MultiplayerRaceManagement>> instance;
   static constexpr std::uint32_t kResultCapacity = 10;
   static constexpr std::int64_t kMaxReward = 2147483647;
+  // How long a finish report waits for this peer's view of the car to reach the line.
+  static constexpr float kFinishWaitSeconds = 5;
 
   net::Networked<std::int32_t> maxLap{this, "maxLap", 0};
   net::Networked<std::int32_t> Position{this, "Position", 1};
@@ -67,8 +70,12 @@ class MultiplayerRaceManagement : public net::NetworkBehaviour, public Networked
   // The registered car of a player, if any.
   engine::Ref<MultiVehicle> CarOf(int playerId) const;
 
+  // The master's one race manager; a copy another peer spawned does nothing.
+  bool RunsTheRace() const override { return runsTheRace_; }
+
   void Spawned() override;
   void Render() override;
+  void FixedUpdateNetwork() override;
   void StateAuthorityChanged() override;
 
  protected:
@@ -79,10 +86,18 @@ class MultiplayerRaceManagement : public net::NetworkBehaviour, public Networked
     net::NetworkString<16> name;
     double total = 0;
   };
+  struct HeldReport {
+    double total = 0;
+    net::TickTimer deadline;
+  };
   void AddThisVehicle(const net::NetworkString<16>& name, const double& totalTime, const std::int32_t& playerId);
   void AddMoney(const std::int32_t& amount, const std::int32_t& playerId);
   // Why a finish report from `source` is refused, or empty when it is taken.
   std::string RefusalOf(net::PlayerRef source, int playerId, double totalTime) const;
+  // This peer's own view of the car has driven the race's laps.
+  bool FinishedHere(int playerId) const;
+  void TakeFinish(int playerId, double totalTime);
+  void TakeHeldFinishes();
   void SendReport();
   int NextAiKey() const;
   net::PlayerRef LocalPlayer() const;
@@ -91,6 +106,8 @@ class MultiplayerRaceManagement : public net::NetworkBehaviour, public Networked
   std::optional<Report> pendingReport_;  // sent, not yet in the results
   bool credited_ = false;
   std::set<int> leftPlayers_;
+  std::map<int, HeldReport> heldReports_;  // by player id: sent before the car finished here
+  bool runsTheRace_ = false;
 };
 
 }  // namespace game

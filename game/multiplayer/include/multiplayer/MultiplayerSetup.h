@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -17,6 +18,9 @@ namespace game {
 
 class RaceGrid;
 class MultiplayerRaceManagement;
+
+// The object was spawned by the session's master: its state authority when it arrives.
+bool SpawnedByMaster(const net::NetworkBehaviour& behaviour);
 
 enum class RaceState : std::int32_t { Waiting = 0, Start = 1, Playing = 2, End = 3 };
 std::string Str(RaceState v);
@@ -51,12 +55,17 @@ class MultiplayerSetup : public net::NetworkBehaviour {
   void UpdatePlayerCount();
   void OnStateChange();
 
+  // This copy runs the race: the master's one spawner, not one another peer spawned.
+  bool RunsTheRace() const { return runsTheRace_; }
+
   void Spawned() override;
   void FixedUpdateNetwork() override;
   void Render() override;
 
  private:
   void PlayerJoined();
+  // Logs the count for each join report whose car has arrived (or whose player left).
+  void LogJoins();
   void StartRaceBody() { raceStarting = true; }
   void SpawnLocalPlayer(int index);
   void SpawnAI();
@@ -69,6 +78,10 @@ class MultiplayerSetup : public net::NetworkBehaviour {
   int PlayersWithCars() const;
   engine::Ref<MultiplayerRaceManagement> Management() const;
   engine::Ref<RaceGrid> Grid() const;
+  void ShowNetworkIssue(const std::string& why) const;
+
+  bool runsTheRace_ = false;
+  std::set<int> joinReports_;  // players whose join report came before their car
 };
 
 }  // namespace game

@@ -29,6 +29,8 @@ class NetworkedRaceManager {
   virtual void StartRace() = 0;
   // A player left the session (every peer, every departure).
   virtual void PlayerLeftGame(net::PlayerRef player) = 0;
+  // False for a copy this peer refused to run the race with.
+  virtual bool RunsTheRace() const { return true; }
 };
 
 namespace OnlineRace {

@@ -67,6 +67,9 @@ class SceneInitializer : public net::NetworkBehaviour {
   engine::TemplateRef GetARandomMpAiCar();
   void GetMinAndMax();
   void UpdatePlayerCount(int count);
+  // An online race that cannot go on: logs why, hides the waiting panel and opens the HUD's
+  // network-issue panel.
+  void ShowNetworkIssue(const std::string& why);
   void CloseTimer();
   void SetMultiplayerUI(bool isOn);
   const VehiclePair* GetSpecificCar(const std::string& carName) const;
@@ -87,6 +90,7 @@ class SceneInitializer : public net::NetworkBehaviour {
  private:
   int RosterSize() const;
   bool begun_ = false;
+  bool networkIssue_ = false;
   GameType mode_ = GameType::SinglePlayer;
 };
 
