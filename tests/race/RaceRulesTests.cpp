@@ -38,7 +38,7 @@ TEST(RaceRules, StandingsComparison) {
 TEST(RaceRules, LapTimeText) {
   const std::pair<double, std::string> cases[] = {
       {65.042, "1:5:42"}, {0.5004, "0:0:500"}, {59.9996, "1:0:0"}, {3725.5, "2:5:500"},
-      {0, "0:0:0"},       {78.75, "1:18:750"}, {0.0004, "0:0:0"},
+      {0, "0:0:0"},       {78.75, "1:18:750"}, {0.0004, "0:0:0"}, {-1.5, "0:-1:-500"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(game::LapTimeText(seconds), text) << seconds;
 }

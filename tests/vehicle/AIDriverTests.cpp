@@ -177,6 +177,21 @@ TEST_F(VehicleAI, BrakesInTimeForATargetLoweredAheadWhileDriving) {
   EXPECT_LT(arrival, 40 * 1.3f) << "km/h on reaching it";
 }
 
+// The aim points are kept per lane: a lane changed mid-race is steered for at once.
+TEST_F(VehicleAI, SteersForALaneChangedWhileDriving) {
+  SetUpRace("City", 1);
+  for (int i = 0; i < 10 * 60; ++i) ASSERT_NO_FATAL_FAILURE(Frame());
+  auto& ai = *racers[0].ai;
+  const auto steerWithLane = [&](float offset) {
+    ai.laneOffset = offset;
+    Frame();
+    return racers[0].car.controller->ownInput().steerInput;
+  };
+  const float right = steerWithLane(8);
+  const float left = steerWithLane(-8);
+  EXPECT_GT(right - left, 0.1f) << "right " << right << ", left " << left;
+}
+
 TEST_F(VehicleAI, DoesNothingWhileControlIsOff) {
   SetUpRace("City", 1);
   Car& car = racers[0].car;

@@ -1,5 +1,7 @@
 #include "race/LapTimeText.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,7 +17,15 @@ std::string LapTimeText(double seconds) {
   const std::int64_t minutes = ms / 60000 % 60;
   const std::int64_t secs = ms / 1000 % 60;
   const std::int64_t millis = ms % 1000;
-  return std::to_string(minutes) + ":" + std::to_string(secs) + ":" + std::to_string(millis);
+  // Written in place: the HUD asks for it every frame.
+  std::array<char, 32> text{};
+  char* out = text.data();
+  char* const end = text.data() + text.size();
+  for (const std::int64_t part : {minutes, secs, millis}) {
+    if (out != text.data()) *out++ = ':';
+    out = std::to_chars(out, end, part).ptr;
+  }
+  return {text.data(), out};
 }
 
 }  // namespace game

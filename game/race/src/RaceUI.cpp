@@ -27,8 +27,18 @@ void RaceUI::Awake() {
 void RaceUI::VisualizeData(double currentLapBeginTime, int maxLap, int lap, int maxCars, int position) {
   const double t = currentLapBeginTime > 0 ? static_cast<double>(engine::Time::time()) - currentLapBeginTime : 0.0;
   SetText(lapTimer, LapTimeText(t));
-  SetText(lapCount, std::to_string(lap) + "/" + std::to_string(maxLap));
-  SetText(positionCounter, std::to_string(position) + "/" + std::to_string(maxCars));
+  SetCount(lapCount, lapShown_, lap, maxLap);
+  SetCount(positionCounter, positionShown_, position, maxCars);
+}
+
+void RaceUI::SetCount(const engine::Ref<ui::Text>& label, CountText& shown, int a, int b) {
+  if (!label) return;
+  if (a != shown.a || b != shown.b) {
+    shown = {a, b, std::to_string(a) + "/" + std::to_string(b)};
+  } else if (label->text == shown.text) {
+    return;
+  }
+  label->text = shown.text;
 }
 
 void RaceUI::AddRaceEndData(int position, const std::string& playerName, double time, std::int64_t rewardAmount) {

@@ -60,6 +60,7 @@ void AIDriver::ReadTrack() {
   brakingSpeedSq_.clear();
   for (int i = 0; i < n; ++i) points_.push_back(waypointsContainer->At(i).position());
   for (int i = 0; i < n; ++i) cornerRadius_.push_back(CornerRadius(i));
+  aimPoints_.clear();
 }
 
 engine::Vec3 AIDriver::Point(int index) const {
@@ -69,6 +70,15 @@ engine::Vec3 AIDriver::Point(int index) const {
 engine::Vec3 AIDriver::AimPoint(int index) const {
   const engine::Vec3 n = RightOf(Point(index + 1) - Point(index - 1));
   return Point(index) + n * laneOffset;
+}
+
+const engine::Vec3& AIDriver::CachedAimPoint(int index) {
+  if (aimPoints_.size() != points_.size() || aimOffset_ != laneOffset) {
+    aimOffset_ = laneOffset;
+    aimPoints_.clear();
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i) aimPoints_.push_back(AimPoint(i));
+  }
+  return aimPoints_[static_cast<size_t>(waypointsContainer->Wrap(index))];
 }
 
 float AIDriver::CornerRadius(int index) const {
@@ -165,7 +175,7 @@ void AIDriver::FixedUpdate() {
   const float speed = car_->speed() / kKmh;
 
   // Pure pursuit: the arc through the aim point.
-  const engine::Vec3 to = Flat(AimPoint(currentWaypoint)) - pos;
+  const engine::Vec3 to = Flat(CachedAimPoint(currentWaypoint)) - pos;
   const float distance = std::max(1.0f, to.Length());
   const float error = std::atan2(engine::Vec3::Dot(to, RightOf(f)), engine::Vec3::Dot(to, f));
   const float bend = std::abs(error) < 1.5707964f ? std::sin(error) : (error < 0 ? -1.0f : 1.0f);

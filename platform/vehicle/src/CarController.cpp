@@ -78,16 +78,21 @@ void CarController::CheckTuning() {
   }
 }
 
+void CarController::SetInput(const CarInput& input) {
+  ownInput_ = input;
+  cleanInput_ = Sanitised(input);
+}
+
 void CarController::OverrideInput(const CarInput& input) {
-  override_ = input;
+  override_ = Sanitised(input);
   overrideFrame_ = engine::Time::frameCount();
 }
 
 CarInput CarController::inputs() const {
   if (!canControl) return {};
   // A record counts for the frame it was given in and the physics steps of the next one.
-  if (engine::Time::frameCount() - overrideFrame_ <= 1) return Sanitised(override_);
-  return externalInput ? CarInput{} : Sanitised(ownInput_);
+  if (engine::Time::frameCount() - overrideFrame_ <= 1) return override_;
+  return externalInput ? CarInput{} : cleanInput_;
 }
 
 float CarController::speed() const {

@@ -39,6 +39,15 @@ class RaceUI : public engine::Component {
 
  protected:
   void Awake() override;
+
+ private:
+  // A "a/b" count label, rebuilt only when a number changes (the HUD refreshes every frame).
+  struct CountText {
+    int a = -1, b = -1;
+    std::string text;
+  };
+  static void SetCount(const engine::Ref<ui::Text>& label, CountText& shown, int a, int b);
+  CountText lapShown_, positionShown_;
 };
 
 }  // namespace game

@@ -47,6 +47,7 @@ class AIDriver : public engine::Component {
   void ReadTrack();
   engine::Vec3 Point(int index) const;
   engine::Vec3 AimPoint(int index) const;
+  const engine::Vec3& CachedAimPoint(int index);
   float CornerRadius(int index) const;
   float AllowedSpeed(float distance, float curvature) const;
   float LateralGrip() const;
@@ -60,6 +61,9 @@ class AIDriver : public engine::Component {
   engine::Ref<CarController> car_;
   std::vector<engine::Vec3> points_;
   std::vector<float> cornerRadius_;
+  // Aim points for aimOffset_, worked out once per lane.
+  std::vector<engine::Vec3> aimPoints_;
+  float aimOffset_ = 0;
   std::vector<float> plannedTargets_;  // km/h, as the plan read them
   std::vector<float> brakingSpeedSq_;  // (m/s)^2
   float plannedGrip_ = -1;

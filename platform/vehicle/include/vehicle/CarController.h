@@ -57,7 +57,7 @@ class CarController : public engine::Component {
   bool useCollisionAudio = true;
 
   // The car's own input (player code or the AI driver).
-  void SetInput(const CarInput& input) { ownInput_ = input; }
+  void SetInput(const CarInput& input);
   const CarInput& ownInput() const { return ownInput_; }
   // Replaces the car's own input for this frame (and the physics steps of the next one).
   void OverrideInput(const CarInput& input);
@@ -99,6 +99,8 @@ class CarController : public engine::Component {
 
   mutable engine::Ref<engine::Rigidbody> body_;
   CarInput ownInput_;
+  // Inputs are cleaned once when given: the physics step and audio read them many times.
+  CarInput cleanInput_;
   CarInput override_;
   std::int64_t overrideFrame_ = -10;
   float rpm_ = 0;
