@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once normally, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. A compiler warning fails the build.
+# AddressSanitizer and UndefinedBehaviorSanitizer. A compiler warning or a source that is not
+# formatted (./scripts/format.sh fixes it) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 
 jobs=$(nproc)
+
+echo "== format"
+./scripts/format.sh --check
 
 run_suite() {
   local dir=$1

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev
-  libbox2d-dev libssl-dev libstb-dev libenet-dev libsdl2-dev fonts-dejavu-core xvfb)
+  libbox2d-dev libssl-dev libstb-dev libenet-dev libsdl2-dev fonts-dejavu-core xvfb
+  clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

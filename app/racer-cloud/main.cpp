@@ -112,14 +112,7 @@ int main(int argc, char** argv) {
         break;
       events.clear();
       transport.Wait(events, 10);
-      for (auto& e : events) {
-        switch (e.kind) {
-          case net::TransportEvent::Kind::Connected: service.OnConnected(e.connection); break;
-          case net::TransportEvent::Kind::Received: service.OnMessage(e.connection, e.data); break;
-          case net::TransportEvent::Kind::Disconnected: service.OnDisconnected(e.connection); break;
-        }
-      }
-      service.Update();
+      service.Handle(events);
     }
     const auto& s = service.stats();
     const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

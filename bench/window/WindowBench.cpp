@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "RaceSetup.h"
 #include "content/race/RaceScenes.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
-#include "../race/RaceSetup.h"
 #include "race/RaceManagement.h"
 #include "support/TestWorld.h"
 #include "ui/Font.h"
@@ -19,9 +19,9 @@ namespace {
 
 void BM_RaceFrame(benchmark::State& state) {
   engine::WorldConfig config;
-  config.buildList = benchsetup::RaceBuildList();
+  config.buildList = race_rig::RaceBuildList();
   support::TestWorld w(config);
-  auto& data = benchsetup::AddGameManager();
+  auto& data = race_rig::AddGameManager();
   data.playerCount = 10;
   data.laps = 3;
   engine::SceneManager::LoadScene(static_cast<int>(state.range(0)));
@@ -37,9 +37,6 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   state.counters["cars"] = static_cast<double>(game::RaceManagement::instance->vehicles.size());
 }
-BENCHMARK(BM_RaceFrame)
-    ->Arg(content::kCityMapIndex)
-    ->Arg(content::kDesertMapIndex)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrame)->Arg(content::kCityMapIndex)->Arg(content::kDesertMapIndex)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,9 +77,7 @@ std::vector<Asset> Assets() {
          return std::string();
        }},
       {content::kSeasonsAssetPath,
-       [] {
-         return Finite(content::SeasonsAsset().size() <= 64, "more seasons than the bound");
-       }},
+       [] { return Finite(content::SeasonsAsset().size() <= 64, "more seasons than the bound"); }},
       {std::string(game::kGameDataAssetPath),
        [] {
          const auto d = game::GameDataAsset();
@@ -91,7 +89,8 @@ std::vector<Asset> Assets() {
          return Finite(s->volume >= 0 && s->volume <= 1 && s->music >= 0 && s->music <= 1, "volume outside 0 to 1");
        }},
       // The map list's own bounds are the menu's; here it must only load or refuse.
-      {"menu/assets/Maps.json", [] {
+      {"menu/assets/Maps.json",
+       [] {
          content::MapCardsAsset();
          return std::string();
        }},
@@ -117,8 +116,20 @@ std::string Mutate(const std::string& text, std::mt19937& rng, std::string& what
   Pointers(doc, Json::json_pointer(), nodes);
   const auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   const Json::json_pointer at = nodes[pick(nodes.size())];
-  const Json replacements[] = {1e308, -1e308, 1e39, -1, 0, 3000000000LL, -3000000000LL, 1.5, "text",
-                               nullptr, true, Json::array(), Json::object(), std::string(10000, 'z')};
+  const Json replacements[] = {1e308,
+                               -1e308,
+                               1e39,
+                               -1,
+                               0,
+                               3000000000LL,
+                               -3000000000LL,
+                               1.5,
+                               "text",
+                               nullptr,
+                               true,
+                               Json::array(),
+                               Json::object(),
+                               std::string(10000, 'z')};
   const size_t kind = pick(std::size(replacements) + 3);
   Json out = doc;
   if (kind < std::size(replacements)) {
@@ -131,8 +142,10 @@ std::string Mutate(const std::string& text, std::mt19937& rng, std::string& what
   } else if (kind == std::size(replacements) + 1 && !at.empty()) {
     what = at.to_string() + " removed";
     Json& parent = out[at.parent_pointer()];
-    if (parent.is_object()) parent.erase(at.back());
-    else parent.erase(std::stoul(at.back()));
+    if (parent.is_object())
+      parent.erase(at.back());
+    else
+      parent.erase(std::stoul(at.back()));
   } else {
     // A list made thousands long: bounded work is the loader's duty.
     Json::json_pointer list = at;

@@ -54,7 +54,8 @@ TEST(CoreAudio, DisabledSourceKeepsItsVolumeUntilEnabledAndChangedAgain) {
 
 TEST(CoreAudio, SourceBeforeTheSettingsKeepsItsVolumeUntilTheyLoad) {
   support::TestWorld world;
-  engine::PlayerPrefs::SetString("GameSettings", R"({"volume":0.5,"music":0.25,"graphics":1,"gameController":0,"debugMode":false})");
+  engine::PlayerPrefs::SetString("GameSettings",
+                                 R"({"volume":0.5,"music":0.25,"graphics":1,"gameController":0,"debugMode":false})");
   auto music = MakeSource("Music", AudioController::AudioType::Music);
   EXPECT_EQ(music->volume, 0.9f);
   coretest::MakeSettingsManager();

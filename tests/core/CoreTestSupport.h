@@ -10,7 +10,7 @@
 namespace coretest {
 
 inline engine::Ref<game::GameManager> MakeGameManager(std::shared_ptr<game::GameData> data,
-                                                     const std::string& name = "GameManager") {
+                                                      const std::string& name = "GameManager") {
   engine::BuildScope build;
   auto gm = engine::CreateGameObject(name)->AddComponent<game::GameManager>();
   gm->gameData = std::move(data);
@@ -18,7 +18,8 @@ inline engine::Ref<game::GameManager> MakeGameManager(std::shared_ptr<game::Game
 }
 
 inline engine::Ref<game::SettingsManager> MakeSettingsManager(
-    std::shared_ptr<const game::SettingsScriptableObject> defaults = std::make_shared<game::SettingsScriptableObject>()) {
+    std::shared_ptr<const game::SettingsScriptableObject> defaults =
+        std::make_shared<game::SettingsScriptableObject>()) {
   engine::BuildScope build;
   auto sm = engine::CreateGameObject("SettingsManager")->AddComponent<game::SettingsManager>();
   sm->defaultSettings = std::move(defaults);

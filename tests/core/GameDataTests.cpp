@@ -124,8 +124,11 @@ TEST(CoreGameData, EnumNamesAndDifficultyParsing) {
   const struct {
     const char* text;
     std::optional<game::Difficulty> want;
-  } cases[] = {{"Easy", game::Difficulty::Easy}, {"medium", game::Difficulty::Medium},
-               {"HARD", game::Difficulty::Hard}, {"Hardest", std::nullopt}, {"", std::nullopt}};
+  } cases[] = {{"Easy", game::Difficulty::Easy},
+               {"medium", game::Difficulty::Medium},
+               {"HARD", game::Difficulty::Hard},
+               {"Hardest", std::nullopt},
+               {"", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(game::ParseDifficulty(c.text), c.want) << c.text;
 }
 

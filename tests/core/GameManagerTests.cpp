@@ -39,7 +39,8 @@ TEST_F(CoreWallet, FirstManagerIsTheInstanceAndSurvivesLoads) {
 
 TEST_F(CoreWallet, HandlersRunInOrderAndSeeTheNewBalance) {
   std::vector<std::string> seen;
-  gm->OnCoinsChanged.Add([&](std::int64_t c) { seen.push_back("a" + std::to_string(c) + "/" + std::to_string(gm->PlayerCoin())); });
+  gm->OnCoinsChanged.Add(
+      [&](std::int64_t c) { seen.push_back("a" + std::to_string(c) + "/" + std::to_string(gm->PlayerCoin())); });
   gm->OnCoinsChanged.Add([&](std::int64_t c) {
     seen.push_back("b" + std::to_string(c));
     const auto stored = engine::PlayerPrefs::GetString(GameManager::kProgressKey);  // kept before handlers run
@@ -53,7 +54,10 @@ TEST_F(CoreWallet, HandlersRunInOrderAndSeeTheNewBalance) {
 
 TEST_F(CoreWallet, AddCoinLogsBothLinesEvenForZero) {
   int raised = 0;
-  gm->OnCoinsChanged.Add([&](std::int64_t c) { EXPECT_EQ(c, 500); ++raised; });
+  gm->OnCoinsChanged.Add([&](std::int64_t c) {
+    EXPECT_EQ(c, 500);
+    ++raised;
+  });
   gm->AddCoin(0);
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Current Coin:500, Adding coin:0", "Updated Coin:500"}));
@@ -125,7 +129,8 @@ TEST_F(CoreWallet, RaceEndedForAnotherPlayerDoesNothing) {
 TEST(CoreWalletScenes, SecondManagerAfterALoadLeavesTheFirstUntouched) {
   auto data = std::make_shared<game::GameData>();
   auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "First", [data] { engine::CreateGameObject("GM")->AddComponent<GameManager>()->gameData = data; }});
+  list->push_back(
+      {0, "First", [data] { engine::CreateGameObject("GM")->AddComponent<GameManager>()->gameData = data; }});
   list->push_back({1, "Second", [] {
                      auto other = std::make_shared<game::GameData>();
                      other->DefaultCoin = 99;
@@ -170,8 +175,9 @@ TEST(CoreWalletProgress, BalanceAndCareerSurviveARestart) {
   EXPECT_EQ(data->DefaultCoin, 1100);
   EXPECT_EQ(data->thirdInRaceCount, 1);
   EXPECT_EQ(data->totalCoinWon, 500);
-  EXPECT_EQ(engine::PlayerPrefs::GetString(GameManager::kProgressKey),
-            R"({"DefaultCoin":1100,"championInRaceCount":0,"runnerupInRaceCount":0,"thirdInRaceCount":1,"totalCoinWon":500})");
+  EXPECT_EQ(
+      engine::PlayerPrefs::GetString(GameManager::kProgressKey),
+      R"({"DefaultCoin":1100,"championInRaceCount":0,"runnerupInRaceCount":0,"thirdInRaceCount":1,"totalCoinWon":500})");
 }
 
 TEST(CoreWalletProgress, FirstLaunchAndBadStoredTextKeepTheAuthoredValues) {

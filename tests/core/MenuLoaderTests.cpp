@@ -69,7 +69,8 @@ TEST(CoreBoot, InvalidIndexLogsAnErrorAndLoadsNothing) {
     }
     world.Seconds(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
-    EXPECT_EQ(world.LogLines(engine::LogLevel::Error), (std::vector<std::string>{engine::Format("Invalid scene index: {0}", index)}));
+    EXPECT_EQ(world.LogLines(engine::LogLevel::Error),
+              (std::vector<std::string>{engine::Format("Invalid scene index: {0}", index)}));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "CoreTestSupport.h"
 #include "core/SettingsManager.h"
 #include "engine/Engine.h"
+#include "support/StoreFaults.h"
 #include "support/TestWorld.h"
 #include "vehicle/GlobalSettings.h"
 
@@ -16,8 +17,7 @@ using game::GraphicsQuality;
 using game::SettingsManager;
 
 constexpr const char* kKey = "GameSettings";
-constexpr const char* kDefaultsText =
-    R"({"volume":1.0,"music":1.0,"graphics":1,"gameController":0,"debugMode":false})";
+constexpr const char* kDefaultsText = R"({"volume":1.0,"music":1.0,"graphics":1,"gameController":0,"debugMode":false})";
 
 std::string Stored() { return engine::PlayerPrefs::GetString(kKey); }
 
@@ -47,8 +47,8 @@ TEST(CoreSettings, FirstLaunchSavesDefaultsThenAppliesAndRaisesTwice) {
 
   EXPECT_EQ(Stored(), R"({"volume":0.7,"music":1.0,"graphics":2,"gameController":0,"debugMode":false})");
   EXPECT_EQ(probe.logSizes, (std::vector<size_t>{0, 2}));  // raised before applying, then after
-  EXPECT_EQ(world.LogLines(),
-            (std::vector<std::string>{"Graphics applied: High", ControllerLine(vehicle::TouchControlMode::TouchScreen)}));
+  EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Graphics applied: High",
+                                                        ControllerLine(vehicle::TouchControlMode::TouchScreen)}));
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
   EXPECT_FLOAT_EQ(vehicle::Settings().maxWindSoundVolume, 0.7f);
   EXPECT_EQ(SettingsManager::Instance->CurrentSettings(), game::SettingsData(*defaults));
@@ -77,8 +77,8 @@ TEST(CoreSettings, LaterLaunchAppliesTheStoredRecordAndRaisesOnce) {
   const auto& v = vehicle::Settings();
   for (float limit : {v.maxBrakeSoundVolume, v.maxGearShiftSoundVolume, v.maxCrashSoundVolume, v.maxWindSoundVolume})
     EXPECT_FLOAT_EQ(limit, 0.25f);
-  EXPECT_EQ(world.LogLines(), (std::vector<std::string>{
-                                  "Graphics applied: Low", ControllerLine(vehicle::TouchControlMode::SteeringWheel)}));
+  EXPECT_EQ(world.LogLines(), (std::vector<std::string>{"Graphics applied: Low",
+                                                        ControllerLine(vehicle::TouchControlMode::SteeringWheel)}));
 }
 
 TEST(CoreSettings, UnknownStoredValuesLeaveQualityAndModeAsTheyWere) {
@@ -116,7 +116,8 @@ TEST(CoreSettings, EmptyStoredTextCountsAsMissing) {
 
 TEST(CoreSettings, StoredVolumesOutsideTheRangeAreClamped) {
   support::TestWorld world;
-  engine::PlayerPrefs::SetString(kKey, R"({"volume":4.5,"music":-2,"graphics":1,"gameController":0,"debugMode":false})");
+  engine::PlayerPrefs::SetString(kKey,
+                                 R"({"volume":4.5,"music":-2,"graphics":1,"gameController":0,"debugMode":false})");
   coretest::MakeSettingsManager();
   EXPECT_EQ(SettingsManager::Instance->CurrentSettings().volume, 1.0f);
   EXPECT_EQ(SettingsManager::Instance->CurrentSettings().music, 0.0f);
@@ -126,7 +127,8 @@ TEST(CoreSettings, StoredVolumesOutsideTheRangeAreClamped) {
 // A number beyond any float is out of range like 4.5: clamped, the other members kept.
 TEST(CoreSettings, StoredVolumeBeyondAnyFloatIsClampedAndTheRestKept) {
   support::TestWorld world;
-  engine::PlayerPrefs::SetString(kKey, R"({"volume":1e39,"music":-1e39,"graphics":2,"gameController":1,"debugMode":true})");
+  engine::PlayerPrefs::SetString(kKey,
+                                 R"({"volume":1e39,"music":-1e39,"graphics":2,"gameController":1,"debugMode":true})");
   coretest::MakeSettingsManager();
   const auto& s = SettingsManager::Instance->CurrentSettings();
   EXPECT_EQ(s.volume, 1.0f);
@@ -150,11 +152,16 @@ TEST_F(CoreSettingsUpdates, EveryUpdateWritesTheStore) {
     std::function<void(SettingsManager&)> update;
     const char* text;
   } cases[] = {
-      {[](SettingsManager& m) { m.UpdateVolume(0.3f); }, R"({"volume":0.3,"music":1.0,"graphics":1,"gameController":0,"debugMode":false})"},
-      {[](SettingsManager& m) { m.UpdateMusic(0.6f); }, R"({"volume":0.3,"music":0.6,"graphics":1,"gameController":0,"debugMode":false})"},
-      {[](SettingsManager& m) { m.UpdateGraphics(GraphicsQuality::Low); }, R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":0,"debugMode":false})"},
-      {[](SettingsManager& m) { m.UpdateGameController(GameControllerType::Wheel); }, R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":1,"debugMode":false})"},
-      {[](SettingsManager& m) { m.UpdateDebugMode(true); }, R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":1,"debugMode":true})"},
+      {[](SettingsManager& m) { m.UpdateVolume(0.3f); },
+       R"({"volume":0.3,"music":1.0,"graphics":1,"gameController":0,"debugMode":false})"},
+      {[](SettingsManager& m) { m.UpdateMusic(0.6f); },
+       R"({"volume":0.3,"music":0.6,"graphics":1,"gameController":0,"debugMode":false})"},
+      {[](SettingsManager& m) { m.UpdateGraphics(GraphicsQuality::Low); },
+       R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":0,"debugMode":false})"},
+      {[](SettingsManager& m) { m.UpdateGameController(GameControllerType::Wheel); },
+       R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":1,"debugMode":false})"},
+      {[](SettingsManager& m) { m.UpdateDebugMode(true); },
+       R"({"volume":0.3,"music":0.6,"graphics":0,"gameController":1,"debugMode":true})"},
   };
   EventProbe probe;
   for (const auto& c : cases) {
@@ -166,7 +173,7 @@ TEST_F(CoreSettingsUpdates, EveryUpdateWritesTheStore) {
 
 TEST_F(CoreSettingsUpdates, SliderSweepStoresEveryStep) {
   EventProbe probe;
-  for (int step = 0; step <= 10; ++step) sm->UpdateVolume(step / 10.0f);
+  for (int step = 0; step <= 10; ++step) sm->UpdateVolume(static_cast<float>(step) / 10.0f);
   ASSERT_EQ(probe.stored.size(), 11u);
   EXPECT_EQ(probe.stored[5].rfind(R"({"volume":0.5,)", 0), 0u);
   EXPECT_EQ(Stored().rfind(R"({"volume":1.0,)", 0), 0u);
@@ -198,6 +205,21 @@ TEST_F(CoreSettingsUpdates, TiltSwitchesToGyro) {
   EXPECT_EQ(world.LogLines(), (std::vector<std::string>{ControllerLine(vehicle::TouchControlMode::Gyro)}));
   EXPECT_EQ(probe.logSizes, (std::vector<size_t>{1}));  // the mode is applied before the save raises
   EXPECT_NE(probe.stored.at(0).find(R"("gameController":2)"), std::string::npos);
+}
+
+// A change the store refuses (another program's lock) is an error the run sees: the
+// setting still applies, listeners still hear of it, and the store keeps its failure.
+TEST_F(CoreSettingsUpdates, UnsavedChangeIsAnErrorAndStillApplies) {
+  EventProbe probe;
+  support::StoreWriteLock lock(world.dataDir() / "prefs.sqlite");
+  sm->UpdateVolume(0.4f);
+  EXPECT_FLOAT_EQ(sm->CurrentSettings().volume, 0.4f);
+  EXPECT_FLOAT_EQ(vehicle::Settings().maxCrashSoundVolume, 0.4f);
+  EXPECT_EQ(probe.logSizes.size(), 1u);
+  const auto errors = world.LogLines(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Settings not saved: ")) << errors[0];
+  EXPECT_NE(world->prefs().failure().find(kKey), std::string::npos);
 }
 
 TEST_F(CoreSettingsUpdates, LaterManagerDestroysItselfWithoutLoading) {

@@ -18,7 +18,7 @@ using Journal = std::vector<std::string>;
 // Records its hooks under a tag.
 class Hooks : public Component {
  public:
-  Hooks(std::shared_ptr<Journal> j, std::string tag) : journal(std::move(j)), tag(std::move(tag)) {}
+  Hooks(std::shared_ptr<Journal> j, std::string name) : journal(std::move(j)), tag(std::move(name)) {}
   std::shared_ptr<Journal> journal;
   std::string tag;
   int updates = 0;

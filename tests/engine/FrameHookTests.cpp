@@ -121,28 +121,36 @@ TEST(EngineFrameHooks, PhasesRunInExecutionOrderAndFollowMidFrameChanges) {
     std::vector<std::string> ran;
   };
   const Case cases[] = {
-      {1, {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "a.Update", "e.Update",
-           "director.Late", "a.Late", "e.Late", "director.GUI", "c.GUI", "e.GUI"}},
+      {1,
+       {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "a.Update", "e.Update", "director.Late",
+        "a.Late", "e.Late", "director.GUI", "c.GUI", "e.GUI"}},
       // b switches a off and on again from FixedUpdate: a misses frame 2, is back in frame 3
       // until the director switches it off in its Update, ahead of a's.
-      {2, {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "e.Update", "director.Late",
-           "e.Late", "director.GUI", "c.GUI", "e.GUI"}},
+      {2,
+       {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "e.Update", "director.Late", "e.Late",
+        "director.GUI", "c.GUI", "e.GUI"}},
       // "late" is added in FixedUpdate: it starts next frame, first of the Update phase.
-      {3, {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "e.Update", "director.Late",
-           "e.Late", "director.GUI", "e.GUI"}},
-      {4, {"b.Fixed", "director.Fixed", "e.Fixed", "late.Update", "f.Update", "director.Update", "director.Late",
-           "late.GUI", "director.GUI", "c.GUI"}},
+      {3,
+       {"b.Fixed", "director.Fixed", "e.Fixed", "f.Update", "director.Update", "e.Update", "director.Late", "e.Late",
+        "director.GUI", "e.GUI"}},
+      {4,
+       {"b.Fixed", "director.Fixed", "e.Fixed", "late.Update", "f.Update", "director.Update", "director.Late",
+        "late.GUI", "director.GUI", "c.GUI"}},
       // f is destroyed in the director's Update, after its own; gone from frame 6 on.
-      {5, {"b.Fixed", "director.Fixed", "late.Update", "f.Update", "director.Update", "a.Update", "director.Late",
-           "a.Late", "late.GUI", "director.GUI", "c.GUI"}},
+      {5,
+       {"b.Fixed", "director.Fixed", "late.Update", "f.Update", "director.Update", "a.Update", "director.Late",
+        "a.Late", "late.GUI", "director.GUI", "c.GUI"}},
       // "other" goes inactive in the director's FixedUpdate, after b's.
-      {6, {"b.Fixed", "director.Fixed", "late.Update", "director.Update", "a.Update", "director.Late", "a.Late",
-           "late.GUI", "director.GUI", "c.GUI"}},
+      {6,
+       {"b.Fixed", "director.Fixed", "late.Update", "director.Update", "a.Update", "director.Late", "a.Late",
+        "late.GUI", "director.GUI", "c.GUI"}},
       // "other" comes back in the director's Update: e, later in that phase, runs in it.
-      {7, {"director.Fixed", "late.Update", "director.Update", "a.Update", "e.Update", "director.Late", "a.Late",
-           "e.Late", "late.GUI", "director.GUI", "c.GUI", "e.GUI"}},
-      {8, {"b.Fixed", "director.Fixed", "late.Update", "director.Update", "a.Update", "director.Late", "a.Late",
-           "late.GUI", "director.GUI", "c.GUI"}},
+      {7,
+       {"director.Fixed", "late.Update", "director.Update", "a.Update", "e.Update", "director.Late", "a.Late", "e.Late",
+        "late.GUI", "director.GUI", "c.GUI", "e.GUI"}},
+      {8,
+       {"b.Fixed", "director.Fixed", "late.Update", "director.Update", "a.Update", "director.Late", "a.Late",
+        "late.GUI", "director.GUI", "c.GUI"}},
       {10, {"director.Fixed", "director.Update", "a.Update", "director.Late", "a.Late", "director.GUI", "c.GUI"}},
   };
   for (const auto& [frame, ran] : cases) EXPECT_EQ(Frame(journal, frame), ran) << "frame " << frame;

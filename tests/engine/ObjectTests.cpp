@@ -272,9 +272,8 @@ TEST(EngineObjects, TemplateAssetBelongsToItsTemplateAndHidesItsChildren) {
   slot.emplace("first", [j](GameObject& root) { AddProbe(root, j, "first"); });
   auto first = TemplateAsset(*slot);
   slot.reset();
-  slot.emplace("second", [j](GameObject& root) {
-    AddProbe(*CreateGameObject("part", &root.transform()), j, "second");
-  });
+  slot.emplace("second",
+               [j](GameObject& root) { AddProbe(*CreateGameObject("part", &root.transform()), j, "second"); });
   auto second = TemplateAsset(*slot);
   EXPECT_EQ(second->name(), "second");
   EXPECT_NE(second, first);
@@ -297,7 +296,8 @@ TEST(EngineObjects, ChildrenBelongToTheSceneOfTheirRoot) {
   auto tmpl = MakeTemplate("row", [](GameObject&) {});
   auto instance = Instantiate(*tmpl, &kept->transform());
   moved->transform().SetParent(&kept->transform());
-  for (auto* go : {made.get(), moved.get(), instance.get()}) EXPECT_EQ(go->sceneIndex(), World::kPersistentScene) << go->name();
+  for (auto* go : {made.get(), moved.get(), instance.get()})
+    EXPECT_EQ(go->sceneIndex(), World::kPersistentScene) << go->name();
   moved->transform().SetParent(nullptr);
   SceneManager::LoadScene(1);
   tw.Frames(1);

@@ -1,5 +1,6 @@
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "support/TestWorld.h"
@@ -59,6 +60,27 @@ TEST(EnginePhysics, TeleportedKinematicBodyEnters) {
   car->transform().SetPosition({0, 0, 0});
   tw.Frames(3);
   EXPECT_EQ(trig->entered, (std::vector<std::string>{"frozen-part0"}));
+}
+
+TEST(EnginePhysics, TriggerLeftAloneForLongStillReportsWhereverItStands) {
+  for (const bool kinematic : {false, true}) {
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(std::string(kinematic ? "kinematic" : "dynamic") + (moved ? ", trigger moved" : ""));
+      support::TestWorld tw;
+      auto trig = MakeTrigger();
+      auto car = MakeCar("car", {0, 0, -20}, kinematic);
+      tw.Seconds(3);
+      if (moved) {
+        trig->transform().SetPosition({0, 0, 30});
+        tw.Seconds(3);
+      }
+      const float lineZ = moved ? 30.0f : 0.0f;
+      car->transform().SetPosition({0, 0, lineZ - 5});
+      car->SetVelocity({0, 0, 10});
+      tw.Seconds(1);
+      EXPECT_EQ(trig->entered, (std::vector<std::string>{"car-part0"}));
+    }
+  }
 }
 
 TEST(EnginePhysics, KinematicVelocityMovesAndTimeScaleZeroFreezes) {
@@ -139,7 +161,7 @@ TEST(EnginePhysics, BodyOfAComponentNeverCreatedGoesWithIt) {
     Destroy(*go, 0.1f);
   }
   tw.Frames(20);
-  EXPECT_EQ(tw->physics().world().GetBodyCount(), 0);
+  EXPECT_EQ(tw->physics().bodyCount(), 0);
 }
 
 TEST(EnginePhysics, StepsReadNoClockUnlessProfiled) {
@@ -151,10 +173,75 @@ TEST(EnginePhysics, StepsReadNoClockUnlessProfiled) {
     CreateGameObject("wall")->AddComponent<BoxCollider>()->size = {4, 1, 1};
   }
   tw.Frames(60);
-  const b2Profile& profile = tw->physics().world().GetProfile();
+  const Physics::StepTimes times = tw->physics().lastStepTimes();
   if (RACER_BOX2D_PROFILE) GTEST_SKIP() << "built with Box2D's step profile";
-  EXPECT_EQ(profile.step, 0) << "the library's own timer was linked";
-  EXPECT_EQ(profile.solve, 0);
+  EXPECT_EQ(times.step, 0) << "the library's own timer was linked";
+  EXPECT_EQ(times.solve, 0);
+}
+
+// Pushes its body on every fixed step.
+class Pusher : public Component {
+ public:
+  FrameHook frameHooks() const override { return FrameHook::FixedUpdate; }
+  Vec3 force{};
+  float torque = 0;
+
+ protected:
+  void FixedUpdate() override {
+    auto rb = GetComponent<Rigidbody>();
+    rb->AddForce(force);
+    rb->AddTorque(torque);
+  }
+};
+
+TEST(EnginePhysics, ForcesAndTorquesActInGameUnits) {
+  struct Case {
+    const char* what;
+    Vec3 force;
+    float torque;
+    float speed;    // units per second after one second
+    float yawRate;  // degrees per second after one second
+  };
+  // A 1 x 1 box of mass 2: acceleration F / 2, angular acceleration torque / (2 * 2 / 12).
+  const Case cases[] = {{"force", {4, 0, -2}, 0, std::sqrt(5.0f), 0},
+                        {"torque", {}, 1, 0, 3 * kRad2Deg},
+                        {"backward torque", {}, -0.5f, 0, -1.5f * kRad2Deg}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TestWorld tw;
+    auto car = MakeCar("car", {0, 0, 0}, false);
+    car->SetMass(2);
+    {
+      BuildScope build;
+      auto pusher = car->gameObject().AddComponent<Pusher>();
+      pusher->force = c.force;
+      pusher->torque = c.torque;
+    }
+    tw.Seconds(1);
+    EXPECT_NEAR(car->velocity().Length(), c.speed, 0.05f * c.speed + 0.01f);
+    if (c.speed > 0) {
+      EXPECT_GT(Vec3::Dot(car->velocity(), c.force), 0) << "along the force";
+    }
+    EXPECT_NEAR(car->angularVelocity(), c.yawRate, 0.05f * std::abs(c.yawRate) + 0.01f);
+  }
+}
+
+TEST(EnginePhysics, SphereStopsACarAtItsRadius) {
+  for (const float radius : {0.5f, 3.0f}) {
+    SCOPED_TRACE(radius);
+    support::TestWorld tw;
+    {
+      BuildScope build;
+      auto post = CreateGameObject("post");
+      post->transform().SetPosition({0, 0, 10});
+      post->AddComponent<SphereCollider>()->radius = radius;
+    }
+    auto car = MakeCar("car", {0, 0, 0}, false);
+    car->SetVelocity({0, 0, 5});
+    tw.Seconds(3);
+    // The car's front face (half a unit ahead of its centre) rests on the post.
+    EXPECT_NEAR(car->transform().position().z, 10 - radius - 0.5f, 0.1f);
+  }
 }
 
 Ref<GameObject> MakeWall(const std::string& name, Vec3 at, float yawDegrees = 0, Transform* parent = nullptr) {
@@ -169,14 +256,15 @@ TEST(EnginePhysics, WallsShareOneStaticBodyAndTriggersKeepOffThem) {
   support::TestWorld tw;
   auto trig = MakeTrigger();  // across z = 0, overlapping the walls below
   std::vector<Ref<GameObject>> walls;
-  for (int i = 0; i < 3; ++i) walls.push_back(MakeWall("wall" + std::to_string(i), {-6.0f + 6 * i, 0, 0.4f}, 90));
+  for (const float x : {-6.0f, 0.0f, 6.0f})
+    walls.push_back(MakeWall("wall" + std::to_string(walls.size()), {x, 0, 0.4f}, 90));
   tw.Frames(3);
-  b2World& world = tw->physics().world();
-  EXPECT_EQ(world.GetBodyCount(), 2) << "the walls' body and the trigger's";
-  EXPECT_EQ(world.GetContactCount(), 0) << "no overlap kept between the trigger and the walls";
+  const Physics& physics = tw->physics();
+  EXPECT_EQ(physics.bodyCount(), 2) << "the walls' body and the trigger's";
+  EXPECT_EQ(physics.contactCount(), 0) << "no overlap kept between the trigger and the walls";
   for (auto& w : walls) Destroy(*w);
   tw.Frames(1);
-  EXPECT_EQ(world.GetBodyCount(), 1) << "the static body goes with its last wall";
+  EXPECT_EQ(physics.bodyCount(), 1) << "the static body goes with its last wall";
 }
 
 TEST(EnginePhysics, CarsStopAtWallsWhereverTheyWereMoved) {
@@ -205,6 +293,76 @@ TEST(EnginePhysics, CarsStopAtWallsWhereverTheyWereMoved) {
     EXPECT_LT(car->transform().position().z, c.movedTo.z) << "stopped short of the wall";
     EXPECT_GT(car->transform().position().z, c.movedTo.z - 2);
   }
+}
+
+// A long wall standing at a slant is made in pieces inside the engine; to the cars it is the
+// same rectangle as a wall along an axis.
+Ref<GameObject> MakeLongWall(float yawDegrees) {
+  BuildScope build;
+  auto go = CreateGameObject("long wall");
+  go->transform().SetRotation(Quat::Euler({0, yawDegrees, 0}));
+  go->AddComponent<BoxCollider>()->size = {1, 1, 40};
+  return go;
+}
+
+TEST(EnginePhysics, SlantedWallStopsCarsAlongItsWholeLengthAndNoFurther) {
+  struct Case {
+    float along;  // where the car meets the wall, from its centre
+    bool stops;
+  };
+  const Case cases[] = {{-19, true}, {-10.3f, true},  {0, true},     {7.7f, true},
+                        {19, true},  {-21.5f, false}, {21.5f, false}};
+  for (const float yaw : {0.0f, 30.0f, 45.0f, 100.0f}) {
+    const Quat rotation = Quat::Euler({0, yaw, 0});
+    const Vec3 along = rotation * Vec3::Forward();
+    const Vec3 normal = rotation * Vec3::Right();
+    for (const auto& c : cases) {
+      SCOPED_TRACE("yaw " + std::to_string(yaw) + " at " + std::to_string(c.along));
+      support::TestWorld tw;
+      MakeLongWall(yaw);
+      auto car = MakeCar("car", along * c.along + normal * 6, false);
+      car->SetVelocity(normal * -10);
+      tw.Seconds(2);
+      const float side = Vec3::Dot(car->transform().position(), normal);
+      if (c.stops) {
+        EXPECT_GT(side, 0.5f);
+      } else {
+        EXPECT_LT(side, -5);
+      }
+    }
+  }
+}
+
+TEST(EnginePhysics, CarSlidesAlongASlantedWallWithoutCatching) {
+  for (const float yaw : {0.0f, 30.0f, 45.0f}) {
+    SCOPED_TRACE(yaw);
+    const Quat rotation = Quat::Euler({0, yaw, 0});
+    const Vec3 along = rotation * Vec3::Forward();
+    const Vec3 normal = rotation * Vec3::Right();
+    support::TestWorld tw;
+    MakeLongWall(yaw);
+    auto car = MakeCar("car", along * -18.0f + normal * 1.2f, false);
+    car->transform().SetRotation(rotation);
+    car->SetVelocity(along * 10 - normal * 1);
+    tw.Seconds(2);
+    const Vec3 p = car->transform().position();
+    EXPECT_GT(Vec3::Dot(p, along), 0) << "slid most of the way";
+    EXPECT_GT(Vec3::Dot(car->velocity(), along), 8) << "kept its speed";
+    EXPECT_GT(Vec3::Dot(p, normal), 0.5f) << "stayed on its side";
+  }
+}
+
+TEST(EnginePhysics, SlantedWallGoesWithAllItsPieces) {
+  support::TestWorld tw;
+  auto wall = MakeLongWall(30);
+  auto car = MakeCar("car", {-6, 0, 0}, false);
+  tw.Frames(1);
+  wall->GetComponent<BoxCollider>()->SetEnabled(false);
+  tw.Frames(1);
+  EXPECT_EQ(tw->physics().bodyCount(), 1) << "the static body went with the wall's last piece";
+  car->SetVelocity({10, 0, 0});
+  tw.Seconds(2);
+  EXPECT_GT(car->transform().position().x, 10) << "nothing left where the wall was";
 }
 
 }  // namespace

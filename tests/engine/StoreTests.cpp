@@ -88,10 +88,16 @@ TEST(EngineStore, JsonKeepsDeclarationOrderAndEnumsAsIntegers) {
 }
 
 TEST(EngineStore, JsonEmptyIsNoRecordMalformedIsAnError) {
-  const std::pair<const char*, bool> cases[] = {
-      {"", false}, {"{", true}, {"[1,2]", true}, {R"({"volume":"loud"})", true}, {"not json", true},
-      {R"({"mode":1e30})", true}, {R"({"mode":-99999999999})", true}, {R"({"mode":1.5})", true},
-      {R"({"volume":1e39})", true}, {R"({"volume":-1e39})", true}};
+  const std::pair<const char*, bool> cases[] = {{"", false},
+                                                {"{", true},
+                                                {"[1,2]", true},
+                                                {R"({"volume":"loud"})", true},
+                                                {"not json", true},
+                                                {R"({"mode":1e30})", true},
+                                                {R"({"mode":-99999999999})", true},
+                                                {R"({"mode":1.5})", true},
+                                                {R"({"volume":1e39})", true},
+                                                {R"({"volume":-1e39})", true}};
   for (auto [text, error] : cases) {
     auto r = FromJson<Record>(text);
     EXPECT_FALSE(r.value) << text;
@@ -108,9 +114,9 @@ TEST(EngineStore, MembersAreReadOneByOneWithoutThrowing) {
     int mode;
   };
   const Case cases[] = {
-      {R"({"volume":0.5})", MemberRead::Taken, 0.5f, 0},   {R"({})", MemberRead::Missing, 7, 0},
-      {R"({"volume":1e39})", MemberRead::Damaged, 7, 0},   {R"({"volume":"x"})", MemberRead::Damaged, 7, 0},
-      {R"({"volume":null})", MemberRead::Damaged, 7, 0},   {R"({"mode":3000000000})", MemberRead::Damaged, 7, 0},
+      {R"({"volume":0.5})", MemberRead::Taken, 0.5f, 0}, {R"({})", MemberRead::Missing, 7, 0},
+      {R"({"volume":1e39})", MemberRead::Damaged, 7, 0}, {R"({"volume":"x"})", MemberRead::Damaged, 7, 0},
+      {R"({"volume":null})", MemberRead::Damaged, 7, 0}, {R"({"mode":3000000000})", MemberRead::Damaged, 7, 0},
       {R"({"mode":2})", MemberRead::Taken, 7, 2},
   };
   for (const Case& c : cases) {
@@ -157,8 +163,8 @@ TEST(EngineStore, FieldListWritesEachFormInOrder) {
 TEST(EngineStore, FieldListReadsWholeOrMemberByMember) {
   struct Case {
     const char* text;
-    bool whole;           // read whole without an error
-    float wide, plain;    // after reading member by member
+    bool whole;         // read whole without an error
+    float wide, plain;  // after reading member by member
     std::vector<std::string> damaged, untaken;
   };
   const Case cases[] = {
@@ -166,7 +172,11 @@ TEST(EngineStore, FieldListReadsWholeOrMemberByMember) {
       {R"({"wide":1e39,"plain":2,"mode":0,"parts":[]})", true, 1e30f, 2, {}, {}},
       {R"({"plain":2})", true, 1, 2, {}, {"wide", "mode", "parts"}},
       {R"({"wide":"x","plain":1e39,"mode":0,"parts":[]})", false, 1, 1, {"wide", "plain"}, {"wide", "plain"}},
-      {R"({"wide":null,"mode":7000000000,"parts":[{"id":"x"}]})", false, 1, 1, {"wide", "mode", "parts"},
+      {R"({"wide":null,"mode":7000000000,"parts":[{"id":"x"}]})",
+       false,
+       1,
+       1,
+       {"wide", "mode", "parts"},
        {"wide", "plain", "mode", "parts"}},
   };
   for (const Case& c : cases) {

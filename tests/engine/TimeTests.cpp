@@ -221,10 +221,8 @@ TEST(WallClock, LateFramesAreClampedAndBackwardsTimeIsNoTime) {
   clock.Advance();
   EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 1.0f / 60) << "the first frame lasts one step";
   const WallCase cases[] = {
-      {"an ordinary frame", 16'667us, 0.016667f},
-      {"a five-second stall", 5'000'000us, Clock::kMaxWallDelta},
-      {"just under the limit", 99'000us, 0.099f},
-      {"time running backwards", -40'000us, 0},
+      {"an ordinary frame", 16'667us, 0.016667f},      {"a five-second stall", 5'000'000us, Clock::kMaxWallDelta},
+      {"just under the limit", 99'000us, 0.099f},      {"time running backwards", -40'000us, 0},
       {"an ordinary frame after it", 20'000us, 0.02f},
   };
   double realtime = clock.realtime();

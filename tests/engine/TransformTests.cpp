@@ -40,10 +40,16 @@ TEST(EngineTransform, KeptWorldPoseFollowsEveryMoveAbove) {
     const char* what;
     std::function<void(Chain&, support::TestWorld&)> move;
   } cases[] = {
-      {"root moved", [](Chain& c, auto&) { c.root->transform().SetPosition({3, 1, -2}); }},
+      {"root moved",
+       [](Chain& c, auto&) {
+         c.root->transform().SetPosition({3, 1, -2});
+       }},
       {"root turned", [](Chain& c, auto&) { c.root->transform().SetRotation(Quat::Euler(0, -45, 0)); }},
       {"mid turned locally", [](Chain& c, auto&) { c.mid->transform().SetLocalRotation(Quat::Euler(0, 30, 0)); }},
-      {"mid moved locally", [](Chain& c, auto&) { c.mid->transform().SetLocalPosition({2, 0, 0}); }},
+      {"mid moved locally",
+       [](Chain& c, auto&) {
+         c.mid->transform().SetLocalPosition({2, 0, 0});
+       }},
       {"mid reparented, world pose kept", [](Chain& c, auto&) { c.mid->transform().SetParent(&c.other->transform()); }},
       {"mid reparented, local pose kept",
        [](Chain& c, auto&) { c.mid->transform().SetParent(&c.other->transform(), false); }},

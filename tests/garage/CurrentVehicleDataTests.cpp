@@ -76,7 +76,8 @@ TEST_F(GarageRecord, FieldListRoundTripsEveryMember) {
   const engine::Json entry = engine::Json::parse(golden)["availableVehicles"][1];
   game::VehiclePairData back;
   EXPECT_TRUE(engine::ReadMembers(entry, back).untaken.empty());
-  EXPECT_FALSE(back.SinglePlayerPrefab || back.MultiplayerPrefab || back.ModelObject) << "templates come from the roster";
+  EXPECT_FALSE(back.SinglePlayerPrefab || back.MultiplayerPrefab || back.ModelObject)
+      << "templates come from the roster";
   back.SinglePlayerPrefab = car.SinglePlayerPrefab;
   back.MultiplayerPrefab = car.MultiplayerPrefab;
   back.ModelObject = car.ModelObject;
@@ -198,33 +199,47 @@ const char* const kMalformed = "Stored vehicle data is malformed";
 INSTANTIATE_TEST_SUITE_P(
     Cases, GarageRecordRepair,
     ::testing::Values(
-        StoredCase{"Valid", nullptr, [](engine::Json& j) { Car(j, 0)["vehicleName"] = "Renamed"; }, nullptr, 0,
-                   {0, 0, 2}, "Renamed"},
+        StoredCase{"Valid",
+                   nullptr,
+                   [](engine::Json& j) { Car(j, 0)["vehicleName"] = "Renamed"; },
+                   nullptr,
+                   0,
+                   {0, 0, 2},
+                   "Renamed"},
         StoredCase{"Empty", "", {}, "Stored vehicle data is empty", 0, {0, 0, 2}},
         StoredCase{"Malformed", "{\"selectedCarId\":", {}, kMalformed, 0, {0, 0, 2}},
         StoredCase{"NotAnObject", "[1,2]", {}, kMalformed, 0, {0, 0, 2}},
         StoredCase{"WrongMemberType", R"({"selectedCarId":"zero"})", {}, kRepaired, 0, {0, 0, 2}},
-        StoredCase{"UnknownIdAndLaterRows", nullptr,
+        StoredCase{"UnknownIdAndLaterRows",
+                   nullptr,
                    [](engine::Json& j) {
                      Car(j, 0)["colorIndex"] = 5;
                      Car(j, 1)["vehicleId"] = 9;
                      j["availableVehicles"].erase(2);
                    },
-                   kRepaired, 0, {5, 0, 2}},
-        StoredCase{"DuplicateId", nullptr, [](engine::Json& j) { Car(j, 2)["vehicleId"] = 0; }, kRepaired, 0,
+                   kRepaired,
+                   0,
+                   {5, 0, 2}},
+        StoredCase{
+            "DuplicateId", nullptr, [](engine::Json& j) { Car(j, 2)["vehicleId"] = 0; }, kRepaired, 0, {0, 0, 2}},
+        StoredCase{"ColourOutsideList",
+                   nullptr,
+                   [](engine::Json& j) { Car(j, 2)["colorIndex"] = 99; },
+                   kRepaired,
+                   0,
                    {0, 0, 2}},
-        StoredCase{"ColourOutsideList", nullptr, [](engine::Json& j) { Car(j, 2)["colorIndex"] = 99; }, kRepaired,
-                   0, {0, 0, 2}},
-        StoredCase{"SelectedLocked", nullptr, [](engine::Json& j) { j["selectedCarId"] = 2; }, kRepaired, 0,
-                   {0, 0, 2}},
-        StoredCase{"SelectedUnknown", nullptr,
+        StoredCase{"SelectedLocked", nullptr, [](engine::Json& j) { j["selectedCarId"] = 2; }, kRepaired, 0, {0, 0, 2}},
+        StoredCase{"SelectedUnknown",
+                   nullptr,
                    [](engine::Json& j) {
                      j["selectedCarId"] = 7;
                      Car(j, 0)["carType"] = 1;
                      Car(j, 1)["carType"] = 0;
                    },
-                   kRepaired, 1, {0, 0, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   kRepaired,
+                   1,
+                   {0, 0, 2}}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // The player's garage: car 1 bought, cars 0 and 2 repainted, car 1 selected.
 engine::Json PlayerGarage(const game::PlayerVehiclesSO& roster) {
@@ -252,8 +267,10 @@ class GarageRecordMember : public GarageRecord, public ::testing::WithParamInter
 TEST_P(GarageRecordMember, DamagedMemberTakesTheRostersValueAndTheRestSurvives) {
   const DamagedMember& c = GetParam();
   engine::Json j = PlayerGarage(*roster);
-  if (c.value.is_discarded()) Car(j, c.car).erase(c.member);
-  else Car(j, c.car)[c.member] = c.value;
+  if (c.value.is_discarded())
+    Car(j, c.car).erase(c.member);
+  else
+    Car(j, c.car)[c.member] = c.value;
   engine::PlayerPrefs::SetString("CurrentVehicleData", j.dump());
 
   const auto data = CurrentVehicleData::Load(*roster, colors.get());
@@ -284,25 +301,22 @@ TEST_P(GarageRecordMember, DamagedMemberTakesTheRostersValueAndTheRestSurvives) 
 
 INSTANTIATE_TEST_SUITE_P(
     Members, GarageRecordMember,
-    ::testing::Values(DamagedMember{"InfiniteAcceleration", 2, "acceleration", 1e39},
-                      DamagedMember{"NegativeInfiniteControl", 0, "control", -1e39},
-                      DamagedMember{"FuelAsText", 2, "fuel", "full"},
-                      DamagedMember{"PriceAsText", 2, "price", "abc"},
-                      DamagedMember{"PriceBeyondInt32", 2, "price", 3000000000LL},
-                      DamagedMember{"NameNull", 0, "vehicleName", nullptr},
-                      DamagedMember{"UnknownCarType", 2, "carType", 9},
-                      DamagedMember{"ColourAsText", 1, "colorIndex", "red"},
-                      DamagedMember{"FractionalSpeed", 2, "speed", 1.5},
-                      DamagedMember{"MissingCarType", 2, "carType", engine::Json(engine::Json::value_t::discarded)},
-                      DamagedMember{"MissingPrice", 2, "price", engine::Json(engine::Json::value_t::discarded)},
-                      DamagedMember{"LockedPriceZero", 2, "price", 0},
-                      DamagedMember{"LockedPriceOne", 2, "price", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        DamagedMember{"InfiniteAcceleration", 2, "acceleration", 1e39},
+        DamagedMember{"NegativeInfiniteControl", 0, "control", -1e39}, DamagedMember{"FuelAsText", 2, "fuel", "full"},
+        DamagedMember{"PriceAsText", 2, "price", "abc"}, DamagedMember{"PriceBeyondInt32", 2, "price", 3000000000LL},
+        DamagedMember{"NameNull", 0, "vehicleName", nullptr}, DamagedMember{"UnknownCarType", 2, "carType", 9},
+        DamagedMember{"ColourAsText", 1, "colorIndex", "red"}, DamagedMember{"FractionalSpeed", 2, "speed", 1.5},
+        DamagedMember{"MissingCarType", 2, "carType", engine::Json(engine::Json::value_t::discarded)},
+        DamagedMember{"MissingPrice", 2, "price", engine::Json(engine::Json::value_t::discarded)},
+        DamagedMember{"LockedPriceZero", 2, "price", 0}, DamagedMember{"LockedPriceOne", 2, "price", 1}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // An entry holding only its id is the roster's car: locked cars stay locked and priced.
 TEST_F(GarageRecord, EntryWithOnlyItsIdIsTheRostersCar) {
-  engine::PlayerPrefs::SetString("CurrentVehicleData",
-                                 R"({"selectedCarId":0,"availableVehicles":[{"vehicleId":0},{"vehicleId":1},{"vehicleId":2}]})");
+  engine::PlayerPrefs::SetString(
+      "CurrentVehicleData",
+      R"({"selectedCarId":0,"availableVehicles":[{"vehicleId":0},{"vehicleId":1},{"vehicleId":2}]})");
   const auto data = CurrentVehicleData::Load(*roster, colors.get());
   ASSERT_EQ(data.availableVehicles.size(), 3u);
   EXPECT_EQ(data.availableVehicles[1].carType, CarType::Buy);

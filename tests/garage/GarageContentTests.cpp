@@ -104,7 +104,8 @@ TEST(GarageContent, DamagedAssetFieldIsRefusedNamingFileAndField) {
     const char* field;  // what the error names
   };
   const Case cases[] = {
-      {content::kPlayerVehiclesAssetPath, "/availableVehicles/2/acceleration", 1e308, "availableVehicles[2].acceleration"},
+      {content::kPlayerVehiclesAssetPath, "/availableVehicles/2/acceleration", 1e308,
+       "availableVehicles[2].acceleration"},
       {content::kPlayerVehiclesAssetPath, "/availableVehicles/1/control", -1e308, "availableVehicles[1].control"},
       {content::kPlayerVehiclesAssetPath, "/availableVehicles/0/speed", 5000, "availableVehicles[0].speed"},
       {content::kPlayerVehiclesAssetPath, "/availableVehicles/3/price", "abc", "availableVehicles[3].price"},

@@ -67,7 +67,7 @@ TEST_P(GarageScreenOpen, OpensOnTheSelectedCarFoundById) {
 INSTANTIATE_TEST_SUITE_P(Cases, GarageScreenOpen,
                          ::testing::Values(OpenCase{"IdIsPosition", 0, 2, 2}, OpenCase{"IdNotPosition", 10, 12, 2},
                                            OpenCase{"UnknownIdOpensFirst", 0, 7, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(GarageScreen, ArrowsStopAtBothEndsWithoutARefresh) {
   Start({{}, {}, {}});
@@ -97,7 +97,7 @@ TEST_P(GarageScreenBuyButton, NeedsTheFullPrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Coins, GarageScreenBuyButton, ::testing::Values(4000, 3999),
-                         [](const auto& info) { return "Coins" + std::to_string(info.param); });
+                         [](const auto& caseInfo) { return "Coins" + std::to_string(caseInfo.param); });
 
 TEST_F(GarageScreen, BuyingALockedCarUnlocksItsControls) {
   Start({{}, {CarType::Purchase}}, 0, 5000);

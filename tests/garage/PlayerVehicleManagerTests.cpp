@@ -38,9 +38,9 @@ TEST_P(GarageBuy, ChargesTheStoredPriceOnlyForALockedCar) {
     EXPECT_EQ(raised, std::vector<std::int64_t>{c.coins - c.price});
     EXPECT_EQ(Saves(), 1);
     const std::string stored = Stored();
-    EXPECT_NE(stored.find(R"("vehicleName":"Car)" + std::to_string(c.carId) +
-                          R"(","vehicleId":)" + std::to_string(c.carId)),
-              std::string::npos);
+    EXPECT_NE(
+        stored.find(R"("vehicleName":"Car)" + std::to_string(c.carId) + R"(","vehicleId":)" + std::to_string(c.carId)),
+        std::string::npos);
     const auto j = engine::Json::parse(stored)["availableVehicles"][static_cast<size_t>(c.carId)];
     EXPECT_EQ(j["carType"], 0);
     EXPECT_EQ(j["price"], 0);
@@ -57,24 +57,22 @@ TEST_P(GarageBuy, ChargesTheStoredPriceOnlyForALockedCar) {
   }
   // Nothing beyond the wallet's own lines, the save and the expected line.
   if (!c.bought && !c.line) {
-    for (size_t i = before; i < world->log().entries().size(); ++i)
-      ADD_FAILURE() << world->log().entries()[i].text;
+    for (size_t i = before; i < world->log().entries().size(); ++i) ADD_FAILURE() << world->log().entries()[i].text;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GarageBuy,
-    ::testing::Values(BuyCase{"ExactCoins", 4000, 1, 4000, true, "Car Car1 purchased!"},
-                      BuyCase{"PurchaseTypeBuysAlike", 9000, 2, 4000, true, "Car Car2 purchased!"},
-                      BuyCase{"OneCoinTooFew", 3999, 1, 4000, false, "Not enough coins!"},
-                      BuyCase{"TooFewBeforeUnknownId", 10, 42, 4000, false, "Not enough coins!"},
-                      BuyCase{"OwnedCarChangesNothing", 9000, 0, 4000, false, nullptr},
-                      BuyCase{"UnknownIdChangesNothing", 9000, 42, 4000, false, nullptr},
-                      BuyCase{"CheaperPriceRefused", 9000, 1, 500, false,
-                              "Purchase of Car1 refused: offered price 500, stored price 4000."},
-                      BuyCase{"ZeroPriceNeverBuys", 9000, 3, 0, false,
-                              "Purchase of Car3 refused: offered price 0, stored price 0."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GarageBuy,
+                         ::testing::Values(BuyCase{"ExactCoins", 4000, 1, 4000, true, "Car Car1 purchased!"},
+                                           BuyCase{"PurchaseTypeBuysAlike", 9000, 2, 4000, true, "Car Car2 purchased!"},
+                                           BuyCase{"OneCoinTooFew", 3999, 1, 4000, false, "Not enough coins!"},
+                                           BuyCase{"TooFewBeforeUnknownId", 10, 42, 4000, false, "Not enough coins!"},
+                                           BuyCase{"OwnedCarChangesNothing", 9000, 0, 4000, false, nullptr},
+                                           BuyCase{"UnknownIdChangesNothing", 9000, 42, 4000, false, nullptr},
+                                           BuyCase{"CheaperPriceRefused", 9000, 1, 500, false,
+                                                   "Purchase of Car1 refused: offered price 500, stored price 4000."},
+                                           BuyCase{"ZeroPriceNeverBuys", 9000, 3, 0, false,
+                                                   "Purchase of Car3 refused: offered price 0, stored price 0."}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(GarageTest, SelectCarTakesOnlyOwnedCars) {
   Start({{}, {CarType::Buy}, {}});

@@ -137,8 +137,11 @@ TEST(GaragePalette, LookupIsClamped) {
   const struct {
     int index;
     engine::Color colour;
-  } cases[] = {{-5, engine::Color::White()}, {0, engine::Color::White()}, {5, engine::Color::Yellow()},
-               {9, {0.5f, 0, 0.5f, 1}}, {12, {0.5f, 0, 0.5f, 1}}};
+  } cases[] = {{-5, engine::Color::White()},
+               {0, engine::Color::White()},
+               {5, engine::Color::Yellow()},
+               {9, {0.5f, 0, 0.5f, 1}},
+               {12, {0.5f, 0, 0.5f, 1}}};
   for (const auto& c : cases) EXPECT_EQ(game::VehicleColorPalette::GetColorByIndex(c.index), c.colour) << c.index;
 }
 

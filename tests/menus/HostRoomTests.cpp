@@ -25,9 +25,7 @@ class MenusHostRoom : public menustest::OnlineMenu {
     world_.Frames(1);  // the panel's start runs the first time it is shown
   }
   game::HostRoomUIController& room() { return *menu().hostPanel->GetComponent<game::HostRoomUIController>(); }
-  std::string Label(const char* name) {
-    return menustest::FindComponent<ui::Text>(name, menu().hostPanel.get())->text;
-  }
+  std::string Label(const char* name) { return menustest::FindComponent<ui::Text>(name, menu().hostPanel.get())->text; }
   std::vector<std::string> Labels() {
     return {Label("MapNameText"), Label("GameModeText"), Label("MaxPlayerText"), Label("AiText"),
             Label("DifficultyText")};

@@ -24,8 +24,8 @@ class MenusLevelSetUp : public ::testing::Test {
     level_ = panel->AddComponent<SinglePlayerLevelController>();
     level_->modeUIPanel = modePanel_;
     mapName_ = ui::MakeText("MapName", &t, {}, "");
-    for (auto [scene, name] : {std::pair{game::MapSceneIndex::CityMap, "Metro"},
-                               std::pair{game::MapSceneIndex::DesertMap, "Desert"}}) {
+    for (auto [scene, name] :
+         {std::pair{game::MapSceneIndex::CityMap, "Metro"}, std::pair{game::MapSceneIndex::DesertMap, "Desert"}}) {
       auto button = ui::MakeButton(name, &t, {});
       auto card = button->gameObject().AddComponent<game::MapDataUIController>();
       card->mapScene = scene;
@@ -53,9 +53,7 @@ class MenusLevelSetUp : public ::testing::Test {
   }
 
   void Started() { world_.Frames(1); }
-  void Press(const char* name) {
-    ASSERT_TRUE(menustest::FindComponent<ui::Button>(name)->Click()) << name;
-  }
+  void Press(const char* name) { ASSERT_TRUE(menustest::FindComponent<ui::Button>(name)->Click()) << name; }
   std::vector<std::string> Labels() const {
     return {level_->lapCountText->text, level_->opponentCountText->text, level_->startPosText->text,
             level_->difficultyText->text};
@@ -135,14 +133,9 @@ TEST_F(MenusLevelSetUp, APressAtABoundWritesNothing) {
     const char* atBound;
   };
   const std::vector<Case> cases = {
-      {{}, "Lap-"},
-      {{"Lap+", "Lap+"}, "Lap+"},
-      {{"Opp-"}, "Opp-"},
-      {std::vector<const char*>(7, "Opp+"), "Opp+"},
-      {{}, "Pos-"},
-      {{"Pos+", "Pos+"}, "Pos+"},  // the last of the three grid slots
-      {{}, "Diff-"},
-      {{"Diff+", "Diff+"}, "Diff+"},
+      {{}, "Lap-"},  {{"Lap+", "Lap+"}, "Lap+"},    {{"Opp-"}, "Opp-"}, {std::vector<const char*>(7, "Opp+"), "Opp+"},
+      {{}, "Pos-"},  {{"Pos+", "Pos+"}, "Pos+"},  // the last of the three grid slots
+      {{}, "Diff-"}, {{"Diff+", "Diff+"}, "Diff+"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.atBound);
@@ -150,8 +143,8 @@ TEST_F(MenusLevelSetUp, APressAtABoundWritesNothing) {
     SetUp();
     world.Frames(1);
     for (const char* p : c.before) Press(p);
-    for (auto* label : {&level_->lapCountText, &level_->opponentCountText, &level_->startPosText,
-                        &level_->difficultyText})
+    for (auto* label :
+         {&level_->lapCountText, &level_->opponentCountText, &level_->startPosText, &level_->difficultyText})
       (*label)->text = "?";
     Poison();
     Press(c.atBound);
@@ -207,9 +200,8 @@ TEST_F(MenusLevelSetUp, BackShowsTheModePanelAndPlayOnlyHides) {
 
 TEST(MenusOrdinal, SuffixFollowsEnglish) {
   const std::pair<int, const char*> cases[] = {
-      {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},   {9, "th"},   {0, "th"},   {11, "th"},  {12, "th"},
-      {13, "th"}, {21, "st"}, {22, "nd"}, {23, "rd"},  {101, "st"}, {111, "th"}, {112, "th"}, {113, "th"},
-      {-1, "st"}, {-11, "th"}};
+      {1, "st"},  {2, "nd"},  {3, "rd"},  {4, "th"},   {9, "th"},   {0, "th"},   {11, "th"},  {12, "th"}, {13, "th"},
+      {21, "st"}, {22, "nd"}, {23, "rd"}, {101, "st"}, {111, "th"}, {112, "th"}, {113, "th"}, {-1, "st"}, {-11, "th"}};
   for (auto [n, suffix] : cases) EXPECT_EQ(SinglePlayerLevelController::GetOrdinalSuffix(n), suffix) << n;
 }
 

@@ -23,8 +23,7 @@ class MenusLobby : public menustest::OnlineMenu {
   void Open(bool master, int self = 1, int limit = 4) { menu().OpenLobby(lobby_, master, self, limit); }
 
   engine::Ref<game::LobbyData> Row(const std::string& player) {
-    return menustest::FindComponent<game::LobbyData>(names::LobbyRowName(player),
-                                                     menu().lobbyDataContentHolder.get());
+    return menustest::FindComponent<game::LobbyData>(names::LobbyRowName(player), menu().lobbyDataContentHolder.get());
   }
   struct Shown {
     bool ready, readyClickable, kick;
@@ -89,9 +88,9 @@ TEST_F(MenusLobby, CountStartPermissionAndTheNotReadyWarning) {
 TEST_F(MenusLobby, RowsShowReadyStateAndStayInPlace) {
   Open(false, 2);
   menu().UpdateLobby({{"Ada", 1, true}, {"Bob", 2, false}, {"Cy", 3, true}});
-  EXPECT_EQ(Rows(menu().lobbyDataContentHolder),
-            (std::vector<std::string>{names::LobbyRowName("Ada"), names::LobbyRowName("Bob"),
-                                      names::LobbyRowName("Cy")}));
+  EXPECT_EQ(
+      Rows(menu().lobbyDataContentHolder),
+      (std::vector<std::string>{names::LobbyRowName("Ada"), names::LobbyRowName("Bob"), names::LobbyRowName("Cy")}));
   const auto bob = Row("Bob");
   EXPECT_EQ(bob->isReadyField->text, "Not Ready");
   EXPECT_FALSE(bob->isReadyIcon->activeSelf());
@@ -102,9 +101,9 @@ TEST_F(MenusLobby, RowsShowReadyStateAndStayInPlace) {
 
   const auto cy = Row("Cy");
   menu().UpdateLobby({{"Bob", 2, true}, {"Cy", 3, true}, {"Dee", 4, true}});
-  EXPECT_EQ(Rows(menu().lobbyDataContentHolder),
-            (std::vector<std::string>{names::LobbyRowName("Bob"), names::LobbyRowName("Cy"),
-                                      names::LobbyRowName("Dee")}));
+  EXPECT_EQ(
+      Rows(menu().lobbyDataContentHolder),
+      (std::vector<std::string>{names::LobbyRowName("Bob"), names::LobbyRowName("Cy"), names::LobbyRowName("Dee")}));
   EXPECT_EQ(Row("Bob"), bob);
   EXPECT_EQ(Row("Cy"), cy);
   EXPECT_EQ(bob->isReadyField->text, "Is Ready");
@@ -119,7 +118,7 @@ TEST_F(MenusLobby, ButtonsFollowTheOwnRowAndTheMaster) {
   };
   // Ada is the local player (id 1).
   const Case cases[] = {
-      {true, "Ada", {false, false, false}},   // the master has no toggle: it leaves the template's clickable flag
+      {true, "Ada", {false, false, false}},  // the master has no toggle: it leaves the template's clickable flag
       {true, "Bob", {true, false, true}},
       {false, "Ada", {true, true, false}},
       {false, "Bob", {true, false, false}},  // shown as the template leaves it

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,8 @@
 #include "menus/LobbyUIController.h"
 #include "menus/MainMenuUI.h"
 #include "menus/MyCareerUIController.h"
-#include "menus/SettingsUIController.h"
 #include "menus/NameUIPanel.h"
+#include "menus/SettingsUIController.h"
 #include "menus/SinglePlayerLevelController.h"
 #include "menus/TopHUDController.h"
 #include "menus/TrackAndSceneManager.h"
@@ -22,8 +24,8 @@ using game::GraphicsQuality;
 class MenusSettingsPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::PlayerPrefs::SetString(
-        "GameSettings", R"({"volume":0.25,"music":0.5,"graphics":1,"gameController":2,"debugMode":true})");
+    engine::PlayerPrefs::SetString("GameSettings",
+                                   R"({"volume":0.25,"music":0.5,"graphics":1,"gameController":2,"debugMode":true})");
     menustest::MakeManagers();
     updates_ = game::SettingsManager::OnSettingsUpdated.Get().Add([this] { ++updateCount_; });
     engine::BuildScope build;
@@ -187,11 +189,9 @@ TEST(MenusMissingReferences, EndTheCallbackWithALoggedError) {
        [] { engine::CreateGameObject("Level")->AddComponent<game::SinglePlayerLevelController>(); }},
       {"set-up panel whose first card is missing",
        [] {
-         engine::CreateGameObject("Level")->AddComponent<game::SinglePlayerLevelController>()->mapsUIControllers = {
-             {}};
+         engine::CreateGameObject("Level")->AddComponent<game::SinglePlayerLevelController>()->mapsUIControllers = {{}};
        }},
-      {"name panel without its controls",
-       [] { engine::CreateGameObject("Name")->AddComponent<game::NameUIPanel>(); }},
+      {"name panel without its controls", [] { engine::CreateGameObject("Name")->AddComponent<game::NameUIPanel>(); }},
       {"settings screen without its controls",
        [] { engine::CreateGameObject("Settings")->AddComponent<game::SettingsUIController>(); }},
       {"loader without its record",
@@ -218,11 +218,15 @@ TEST(MenusMissingReferences, AControlWithoutItsReferenceLogsAnError) {
   };
   const Case cases[] = {
       {"main menu without its record",
-       [] { return ui::Bind(engine::CreateGameObject("Menu")->AddComponent<game::MainMenuUI>(),
-                            &game::MainMenuUI::SetPlayerName); }},
+       [] {
+         return ui::Bind(engine::CreateGameObject("Menu")->AddComponent<game::MainMenuUI>(),
+                         &game::MainMenuUI::SetPlayerName);
+       }},
       {"placeholder lobby without its row template",
-       [] { return ui::Bind(engine::CreateGameObject("Lobby")->AddComponent<game::LobbyUIController>(),
-                            &game::LobbyUIController::AddNewPlayerToLobby); }},
+       [] {
+         return ui::Bind(engine::CreateGameObject("Lobby")->AddComponent<game::LobbyUIController>(),
+                         &game::LobbyUIController::AddNewPlayerToLobby);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,6 +261,95 @@ TEST(MenusNamePanel, TextHeldBeforeTheStartLeavesSaveDisabled) {
   EXPECT_FALSE(panel->saveButton->interactable);
   panel->nameInputField->SetTextFromInput("Ada!");
   EXPECT_TRUE(panel->saveButton->interactable);
+}
+
+}  // namespace
+
+namespace {
+
+// Called straight from the test, outside any engine callback that would catch a throw: the
+// call logs what is missing, keeps what it did before the lookup, and the menu goes on.
+TEST(MenusMissingReferences, ADirectCallLogsWhatIsMissingAndTheMenuGoesOn) {
+  struct Steps {
+    std::function<void()> call;
+    std::function<bool()> keptAndWorking;  // the work before the lookup held; the menu still answers
+  };
+  struct Case {
+    const char* kind;
+    std::function<Steps()> build;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"editor control",
+       [] {
+         auto s = engine::CreateGameObject("Settings")->AddComponent<game::SettingsUIController>();
+         s->volumeSlider = ui::MakeSlider("Volume", &s->transform(), {});
+         return Steps{[s] {
+                        game::SettingsManager::Instance->UpdateVolume(0.75f);
+                        EXPECT_FALSE(s->LoadUIValues());
+                      },
+                      [s] { return s->volumeSlider->value() == 0.75f; }};
+       },
+       "musicSlider is not set"},
+      {"record",
+       [] {
+         auto menu = engine::CreateGameObject("Menu")->AddComponent<game::MainMenuUI>();
+         menu->MainPanel = engine::CreateGameObject("MainPanel");
+         menu->LevelSelectPanel = engine::CreateGameObject("LevelSelectPanel");
+         return Steps{[menu] { menu->ShowLevelSelect(); },
+                      [menu] {
+                        const bool closedFirst =
+                            !menu->MainPanel->activeSelf() && !menu->LevelSelectPanel->activeSelf();
+                        menu->ShowMainMenu();
+                        return closedFirst && menu->MainPanel->activeSelf();
+                      }};
+       },
+       "MainMenuUI.gameData is not set"},
+      {"process-wide instance",
+       [] {
+         auto go = engine::CreateGameObject("NamePanel");
+         auto panel = go->AddComponent<game::NameUIPanel>();
+         panel->gameData = menustest::Data();
+         panel->saveButton = ui::MakeButton("Save", &go->transform(), {});
+         panel->nameInputField = ui::MakeInputField("Name", &go->transform(), {});
+         return Steps{[panel] {
+                        panel->nameInputField->SetText("Ada");
+                        panel->OnSaveButtonClicked();
+                      },
+                      [panel] {
+                        return engine::PlayerPrefs::GetString("PlayerName") == "Ada" &&
+                               !panel->gameObject().activeSelf();
+                      }};
+       },
+       "MainMenuUI.Instance is not set"},
+      {"row template",
+       [] {
+         auto lobby = engine::CreateGameObject("Lobby")->AddComponent<game::LobbyUIController>();
+         lobby->playerListContainer = engine::CreateGameObject("Players");
+         return Steps{[lobby] { lobby->AddNewPlayerToLobby(); },
+                      [lobby] { return lobby->playerListContainer->transform().childCount() == 0; }};
+       },
+       "LobbyUIController.playerDetailsPrefabs is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    support::TestWorld world;
+    menustest::MakeManagers();
+    Steps steps;
+    {
+      engine::BuildScope build;
+      steps = c.build();
+    }
+    world.Frames(1);
+    const size_t before = world.LogLines(engine::LogLevel::Error).size();
+    EXPECT_NO_THROW(steps.call());
+    const auto errors = world.LogLines(engine::LogLevel::Error);
+    EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end()),
+              std::vector<std::string>{c.error});
+    EXPECT_TRUE(steps.keptAndWorking());
+    world.Frames(2);
+    EXPECT_EQ(world.LogLines(engine::LogLevel::Error).size(), errors.size());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,15 +35,23 @@ TEST(MenusRegionNames, TableCodesAreNamedAndOthersShownAsTheyAre) {
     const char* header;
   };
   const Case cases[] = {
-      {"asia", "Asia", "ASIA"},          {"au", "Australia", "AUSTRALIA"},
-      {"cae", "Canada, East", "CANADA, EAST"}, {"eu", "Europe", "EUROPE"},
-      {"hk", "Hong Kong", "HONG KONG"},  {"in", "India", "INDIA"},
-      {"jp", "Japan", "JAPAN"},          {"kr", "South Korea", "SOUTH KOREA"},
-      {"sa", "South Africa", "SOUTH AFRICA"}, {"tr", "Turkey", "TURKEY"},
-      {"uae", "UAE", "UAE"},             {"us", "USA, East", "USA, EAST"},
-      {"usw", "USA, West", "USA, WEST"}, {"ussc", "USA, South Central", "USA, SOUTH CENTRAL"},
+      {"asia", "Asia", "ASIA"},
+      {"au", "Australia", "AUSTRALIA"},
+      {"cae", "Canada, East", "CANADA, EAST"},
+      {"eu", "Europe", "EUROPE"},
+      {"hk", "Hong Kong", "HONG KONG"},
+      {"in", "India", "INDIA"},
+      {"jp", "Japan", "JAPAN"},
+      {"kr", "South Korea", "SOUTH KOREA"},
+      {"sa", "South Africa", "SOUTH AFRICA"},
+      {"tr", "Turkey", "TURKEY"},
+      {"uae", "UAE", "UAE"},
+      {"us", "USA, East", "USA, EAST"},
+      {"usw", "USA, West", "USA, WEST"},
+      {"ussc", "USA, South Central", "USA, SOUTH CENTRAL"},
       {"EU", "EU", "EU"},  // matched case-sensitively
-      {"mars", "mars", "MARS"},          {"", "", ""},
+      {"mars", "mars", "MARS"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -54,9 +64,9 @@ TEST_F(MenusRegionList, RowsFollowThePingStablyAndJoinTheirRegion) {
   menu().MultiplayerSelected();
   ASSERT_EQ(sessions_->regionRequests, 1);
   menu().SetUpRegions({{"eu", 40}, {"us", 25}, {"mars", 40}});
-  EXPECT_EQ(Rows(menu().regionListContentHolder),
-            (std::vector<std::string>{names::RegionRowName("us"), names::RegionRowName("eu"),
-                                      names::RegionRowName("mars")}));
+  EXPECT_EQ(
+      Rows(menu().regionListContentHolder),
+      (std::vector<std::string>{names::RegionRowName("us"), names::RegionRowName("eu"), names::RegionRowName("mars")}));
   EXPECT_EQ(RowTexts(), (std::vector<std::string>{"USA, East", "Europe", "mars"}));
 
   world_.Frames(1);
@@ -79,9 +89,9 @@ TEST_F(MenusRegionList, AListArrivingAgainRebuildsTheRows) {
   menu().SetUpRegions({{"eu", 40}, {"us", 25}});
   world_.Frames(1);
   menu().SetUpRegions({{"eu", 10}, {"jp", 20}, {"us", 30}});
-  EXPECT_EQ(Rows(menu().regionListContentHolder),
-            (std::vector<std::string>{names::RegionRowName("eu"), names::RegionRowName("jp"),
-                                      names::RegionRowName("us")}));
+  EXPECT_EQ(
+      Rows(menu().regionListContentHolder),
+      (std::vector<std::string>{names::RegionRowName("eu"), names::RegionRowName("jp"), names::RegionRowName("us")}));
   world_.Frames(1);
   EXPECT_EQ(menu().regionListContentHolder->transform().children().size(), 3u);
   menu().SetUpRegions({});
@@ -103,11 +113,10 @@ class MenusSessionList : public menustest::OnlineMenu {
  protected:
   engine::Ref<game::SessionButton> Row(const std::string& session) {
     return menustest::FindComponent<game::SessionButton>(names::SessionRowName(session),
-                                                          menu().sessionListContentHolder.get());
+                                                         menu().sessionListContentHolder.get());
   }
   std::string Label(const std::string& session, const char* label) {
-    const auto text =
-        menustest::FindComponent<ui::Text>(label, menustest::Find(names::SessionRowName(session)).get());
+    const auto text = menustest::FindComponent<ui::Text>(label, menustest::Find(names::SessionRowName(session)).get());
     return text ? text->text : std::string("<none>");
   }
 };
@@ -124,7 +133,10 @@ TEST_F(MenusSessionList, HeaderShowsOnlineCountAndWholeMilliseconds) {
   for (const double nonsense : {-0.0, 1e300, std::nan("")}) {
     sessions_->ping = nonsense;
     world_.Seconds(1);
-    EXPECT_FALSE(menu().regionPing->text.empty());
+    const std::string& shown = menu().regionPing->text;
+    EXPECT_FALSE(shown.empty());
+    // Digits only: a nonsense ping must not wrap to a negative number.
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; })) << shown;
   }
   EXPECT_TRUE(world_.LogLines(engine::LogLevel::Error).empty());
 }
@@ -169,9 +181,9 @@ TEST_F(MenusSessionList, RefreshKeepsRowsThatStayAndAppendsNewOnes) {
   const auto a = Row("A");
   sessions_->sessions = {Listed("B", 3, 4, false), Listed("C", 2, 4), Listed("D", 1, 2)};
   world_.Seconds(1.05f);
-  EXPECT_EQ(Rows(menu().sessionListContentHolder),
-            (std::vector<std::string>{names::SessionRowName("B"), names::SessionRowName("C"),
-                                      names::SessionRowName("D")}));
+  EXPECT_EQ(
+      Rows(menu().sessionListContentHolder),
+      (std::vector<std::string>{names::SessionRowName("B"), names::SessionRowName("C"), names::SessionRowName("D")}));
   EXPECT_EQ(Row("B"), b);
   EXPECT_EQ(Row("C"), c);
   EXPECT_FALSE(a) << "a row whose session went is destroyed";
@@ -279,8 +291,8 @@ TEST_F(MenusSessionList, TypedPasswordIsClearedWhenHostOrPrivateJoinOpens) {
   OpenSessionList();
   world_.Frames(1);
   struct Case {
-    const char* openFrom;        // the list button
-    const char* passwordField;   // typed on this panel first
+    const char* openFrom;       // the list button
+    const char* passwordField;  // typed on this panel first
     engine::Ref<engine::GameObject> game::MainMenuUI::*typedOn;
     engine::Ref<engine::GameObject> game::MainMenuUI::*opened;
   };

@@ -67,8 +67,10 @@ TEST(MenusUnfinishedPanels, PanelSwitchesGoWhereBound) {
     const char* button;
     Ref<GameObject> own, shown;
   };
-  const Case cases[] = {{"ListBack", roomList, selection},   {"ListPrivate", roomList, privateRoom},
-                        {"ListHost", roomList, host},        {"SelectBack", serverSelect, modeSelect},
+  const Case cases[] = {{"ListBack", roomList, selection},
+                        {"ListPrivate", roomList, privateRoom},
+                        {"ListHost", roomList, host},
+                        {"SelectBack", serverSelect, modeSelect},
                         {"JoinCancel", join, serverRoom}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

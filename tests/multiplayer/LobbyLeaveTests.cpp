@@ -18,7 +18,8 @@ class LobbyLeave : public OnlineTest {
  protected:
   // Back on a fresh region join's session list, never on a blank screen.
   bool BackAtTheSessionList(GamePeer& peer) {
-    const bool back = game().Until([&] { return peer.IsShown(names::kServerListPanel) && peer.CountLogged("Main menu yay") == 2; });
+    const bool back =
+        game().Until([&] { return peer.IsShown(names::kServerListPanel) && peer.CountLogged("Main menu yay") == 2; });
     return back && peer.Logged("reason ok") && peer.Logged("Instantiating a main menu runner") &&
            peer.Run([] { return game::NetworkManager::Instance->GetConnected(); });
   }
@@ -33,7 +34,8 @@ TEST_P(LobbyLeave, AKickedPlayerEndsInTheSessionList) {
   EXPECT_FALSE(peers[1]->IsShown(names::kKickButton)) << "only the master kicks";
   ASSERT_TRUE(peers[0]->Click(names::kKickButton, names::LobbyRowName("Bob")));
   EXPECT_TRUE(BackAtTheSessionList(*peers[1]));
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*peers[0]) == std::vector<std::string>{"Alice:Is Ready"}; }));
+  EXPECT_TRUE(
+      game().Until([&] { return onlinetest::LobbyRows(*peers[0]) == std::vector<std::string>{"Alice:Is Ready"}; }));
   EXPECT_TRUE(peers[0]->IsShown(names::kLobbyPanel));
 }
 
@@ -42,10 +44,12 @@ TEST_P(LobbyLeave, LeavingEndsInTheSessionListAndTheRoomCanBeJoinedAgain) {
   ASSERT_EQ(peers.size(), 2u);
   ASSERT_TRUE(peers[1]->Click(names::kLeaveRoomButton));
   ASSERT_TRUE(BackAtTheSessionList(*peers[1]));
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*peers[0]) == std::vector<std::string>{"Alice:Is Ready"}; }));
+  EXPECT_TRUE(
+      game().Until([&] { return onlinetest::LobbyRows(*peers[0]) == std::vector<std::string>{"Alice:Is Ready"}; }));
   ASSERT_TRUE(onlinetest::JoinByRow(game(), *peers[1], "Room"));
   const std::vector<std::string> roster = {"Alice:Is Ready", "Bob:Is Ready"};
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*peers[0]) == roster && onlinetest::LobbyRows(*peers[1]) == roster; }));
+  EXPECT_TRUE(game().Until(
+      [&] { return onlinetest::LobbyRows(*peers[0]) == roster && onlinetest::LobbyRows(*peers[1]) == roster; }));
 }
 
 TEST_P(LobbyLeave, TheMasterLeavingHandsStartAndKickToTheNewMaster) {
@@ -68,7 +72,8 @@ TEST_P(LobbyLeave, TheMasterLeavingHandsStartAndKickToTheNewMaster) {
   // The new master's kick works; nobody else's would.
   ASSERT_TRUE(master.Click(names::kKickButton, names::LobbyRowName(other.name())));
   EXPECT_TRUE(BackAtTheSessionList(other));
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(master) == std::vector<std::string>{master.name() + ":Is Ready"}; }));
+  EXPECT_TRUE(game().Until(
+      [&] { return onlinetest::LobbyRows(master) == std::vector<std::string>{master.name() + ":Is Ready"}; }));
 }
 
 // A kick naming nobody changes nothing; a kick of the master's own id makes it leave.
@@ -78,7 +83,8 @@ TEST_P(LobbyLeave, KicksOfNobodyOrOfTheMasterItself) {
   peers[0]->Run([] { game::LobbyManagement::instance->KickHim(77); });
   game().Step(60);
   EXPECT_EQ(onlinetest::LobbyRows(*peers[1]), (std::vector<std::string>{"Alice:Is Ready", "Bob:Is Ready"}));
-  peers[0]->Run([] { game::LobbyManagement::instance->KickHim(game::NetworkManager::runnerInstance->LocalPlayer().PlayerId()); });
+  peers[0]->Run(
+      [] { game::LobbyManagement::instance->KickHim(game::NetworkManager::runnerInstance->LocalPlayer().PlayerId()); });
   EXPECT_TRUE(BackAtTheSessionList(*peers[0]));
   EXPECT_TRUE(peers[1]->IsShown(names::kLobbyPanel));
 }

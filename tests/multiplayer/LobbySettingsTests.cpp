@@ -30,10 +30,14 @@ TEST_P(LobbySettings, SessionSettingsAreClampedOnReadingOrLeftAlone) {
   };
   const game::SessionParams untouched{3, 6, 2, false};
   const std::vector<Case> cases = {
-      {"Wild", net::SessionProperty(R"({"sceneIndex":4,"maxPlayer":99,"laps":9,"hasAi":{"_value":1}})"),
-       {1, 8, 3, true}, "Recieved data"},
-      {"Low", net::SessionProperty(R"({"sceneIndex":5,"maxPlayer":1,"laps":0,"hasAi":{"_value":0}})"),
-       {5, 2, 1, false}, "Recieved data"},
+      {"Wild",
+       net::SessionProperty(R"({"sceneIndex":4,"maxPlayer":99,"laps":9,"hasAi":{"_value":1}})"),
+       {1, 8, 3, true},
+       "Recieved data"},
+      {"Low",
+       net::SessionProperty(R"({"sceneIndex":5,"maxPlayer":1,"laps":0,"hasAi":{"_value":0}})"),
+       {5, 2, 1, false},
+       "Recieved data"},
       {"None", std::nullopt, untouched, "Naaaa"},
       {"Broken", net::SessionProperty("{not json"), untouched, "Unreadable session settings"},
       {"NotText", net::SessionProperty(std::int32_t{7}), untouched, "Unreadable session settings"},

@@ -33,7 +33,8 @@ class LobbyStart : public OnlineTest {
     ASSERT_TRUE(onlinetest::JoinByRow(game(), *bob_, "Room"));
     ASSERT_TRUE(onlinetest::GoOnline(game(), *carol_));
     const std::vector<std::string> roster = {"Alice:Is Ready", "Bob:Is Ready"};
-    ASSERT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*alice_) == roster && onlinetest::LobbyRows(*bob_) == roster; }));
+    ASSERT_TRUE(game().Until(
+        [&] { return onlinetest::LobbyRows(*alice_) == roster && onlinetest::LobbyRows(*bob_) == roster; }));
   }
   GamePeer* alice_ = nullptr;
   GamePeer* bob_ = nullptr;
@@ -81,7 +82,8 @@ TEST_P(LobbyStart, ACutLinkShowsTheDisconnectionPanel) {
     EXPECT_TRUE(manager.GetSessionList().empty());
     EXPECT_FALSE(manager.isConnected);
   });
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*alice_) == std::vector<std::string>{"Alice:Is Ready"}; }));
+  EXPECT_TRUE(
+      game().Until([&] { return onlinetest::LobbyRows(*alice_) == std::vector<std::string>{"Alice:Is Ready"}; }));
 
   // The player can go online again from the main menu.
   ASSERT_TRUE(bob_->Click(names::kDisconnectionBackButton));
@@ -93,9 +95,9 @@ TEST_P(LobbyStart, ACutLinkShowsTheDisconnectionPanel) {
 TEST_P(LobbyStart, ACutLinkInARaceShowsTheRaceNotice) {
   Open();
   ASSERT_TRUE(alice_->Click(names::kStartGameButton));
-  ASSERT_TRUE(game().Until([&] {
-    return bob_->ActiveScene() == 2 && bob_->Run([] { return static_cast<bool>(game::RaceUI::instance); });
-  }, 1200));
+  ASSERT_TRUE(game().Until(
+      [&] { return bob_->ActiveScene() == 2 && bob_->Run([] { return static_cast<bool>(game::RaceUI::instance); }); },
+      1200));
   game().cloud().Cut(bob_->w());
   ASSERT_TRUE(game().Until([&] { return bob_->Logged("reason error"); }));
   game().Step();

@@ -101,8 +101,8 @@ TEST_P(OnlineRaceForgery, ASpawnerFromAPeerThatIsNotTheMaster) {
             static_cast<game::NetworkedRaceManager*>(realManager.get()));
   EXPECT_EQ(host().cars().size(), hostCars);  // no peer spawned a second car of its own
   EXPECT_EQ(cheat().cars().size(), cheatCars);
-  EXPECT_GE(host().Logged("A race spawner from player " + std::to_string(cheat().player().PlayerId()) +
-                          " was refused"), 1);
+  EXPECT_GE(host().Logged("A race spawner from player " + std::to_string(cheat().player().PlayerId()) + " was refused"),
+            1);
   EXPECT_EQ(host().state(), game::RaceState::Playing);
 }
 

@@ -22,8 +22,8 @@ class OnlineRaceLeave : public ::testing::TestWithParam<Condition> {
   // The peers left race on to the end; every one of them gets its row and reward.
   void FinishWithout(const std::string& leaver) {
     auto& newMaster = game->peer(1);
-    ASSERT_TRUE(game->Until([&] { return game->AllPlaying() && newMaster.setup()->HasStateAuthority(); },
-                            kStartFrames));
+    ASSERT_TRUE(
+        game->Until([&] { return game->AllPlaying() && newMaster.setup()->HasStateAuthority(); }, kStartFrames));
     // The new master holds the spawner and the AI cars, and its AI cars drive.
     std::vector<engine::Ref<game::MultiVehicle>> ai;
     for (auto& [id, car] : newMaster.cars())
@@ -74,9 +74,8 @@ TEST_P(OnlineRaceLeave, NonMasterLeavesMidRace) {
   game->DriveAll();
   game->Step(300);
   game->peer(2).Leave();
-  ASSERT_TRUE(game->Until([&] {
-    return game->peer(0).cars().size() == 4 && game->peer(1).cars().size() == 4;
-  }, kStartFrames));
+  ASSERT_TRUE(
+      game->Until([&] { return game->peer(0).cars().size() == 4 && game->peer(1).cars().size() == 4; }, kStartFrames));
   ASSERT_TRUE(game->Until([&] { return game->RowsEverywhere(2); }, kRaceFrames));
   EXPECT_EQ(game->peer(0).rows(), game->peer(1).rows());
   for (const Row& r : game->peer(0).rows()) EXPECT_NE(r.name, "Racer3");
@@ -89,16 +88,18 @@ TEST_P(OnlineRaceLeave, SlowJoinerAndALeaverInWaiting) {
   game->Start({4, 4, false, 1, 1});
   RacePeer& slow = game->peer(3);
   slow.stepping = false;
-  ASSERT_TRUE(game->Until([&] {
-    for (size_t i = 0; i < 3; ++i)
-      if (!game->peer(i).InRace() || game->peer(i).cars().size() != 3) return false;
-    return true;
-  }, kStartFrames));
+  ASSERT_TRUE(game->Until(
+      [&] {
+        for (size_t i = 0; i < 3; ++i)
+          if (!game->peer(i).InRace() || game->peer(i).cars().size() != 3) return false;
+        return true;
+      },
+      kStartFrames));
   game->Step(120);
   EXPECT_EQ(game->peer(0).state(), game::RaceState::Waiting);  // the slow player has no car yet
   game->peer(2).Leave();
-  ASSERT_TRUE(game->Until([&] { return game->peer(0).cars().size() == 2 && game->peer(1).cars().size() == 2; },
-                          kStartFrames));
+  ASSERT_TRUE(
+      game->Until([&] { return game->peer(0).cars().size() == 2 && game->peer(1).cars().size() == 2; }, kStartFrames));
   EXPECT_EQ(game->peer(0).state(), game::RaceState::Waiting);
   slow.stepping = true;
   ASSERT_TRUE(game->Until([&] { return game->AllPlaying() && slow.InRace(); }, kStartFrames));
@@ -159,7 +160,7 @@ TEST(OnlineRaceLeaveCountdown, APeerPastBeginNeverCountsAgain) {
   RacePeer& past = game.peer(2);
   ASSERT_TRUE(game.Until([&] { return game.AllInRace() && past.setup()->raceStarting && next.setup()->raceStarting; },
                          kStartFrames));
-  host.stepping = false;  // never turns the race to Playing
+  host.stepping = false;           // never turns the race to Playing
   const auto neverStarted = [&] {  // as if the start broadcast and the timer never reached it
     next.Run([&] {
       next.setup()->raceStarting = false;

@@ -1,16 +1,16 @@
 // An online race reached the way players reach it: main menu, region, host or join, lobby.
 #include <gtest/gtest.h>
 
-#include "racer/Autopilot.h"
 #include "OnlineFixture.h"
 #include "core/GameManager.h"
-#include "race/RaceEndItem.h"
-#include "race/RaceUI.h"
-#include "race/SceneInitializer.h"
-#include "vehicle/AIDriver.h"
 #include "multiplayer/MultiVehicle.h"
 #include "multiplayer/MultiplayerRaceManagement.h"
 #include "multiplayer/MultiplayerSetup.h"
+#include "race/RaceEndItem.h"
+#include "race/RaceUI.h"
+#include "race/SceneInitializer.h"
+#include "racer/Autopilot.h"
+#include "vehicle/AIDriver.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST_P(OnlineRaceMenu, FromTheLobbyToTheResults) {
   ASSERT_TRUE(game().Until([&] { return InRace(host) && InRace(guest); }, 3600))
       << host.CountLogged("OnSceneLoadDone") << " " << guest.CountLogged("OnSceneLoadDone");
   for (auto* p : {&host, &guest})
-    EXPECT_EQ(p->Run([] { return game::MultiplayerRaceManagement::instance->vehicles.size(); }), 4u) << p->name();  // AI fills the four slots
+    EXPECT_EQ(p->Run([] { return game::MultiplayerRaceManagement::instance->vehicles.size(); }), 4u)
+        << p->name();  // AI fills the four slots
   Drive(host);
   Drive(guest);
   ASSERT_TRUE(game().Until([&] { return Rows(host).size() == 2 && Rows(guest).size() == 2; }, 60 * 240));

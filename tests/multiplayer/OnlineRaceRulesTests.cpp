@@ -74,9 +74,9 @@ TEST(OnlineRaceRules, ResultRowBytes) {
   std::uint32_t w[23];
   net::NetForm<game::EndData>::Write(row, w);
   EXPECT_EQ(w[0], 2u);
-  EXPECT_EQ(w[3], 3u);    // the name's length at byte 12
+  EXPECT_EQ(w[3], 3u);  // the name's length at byte 12
   EXPECT_EQ(w[4], 'R');
-  EXPECT_EQ(w[20], 7u);   // the id at byte 80
+  EXPECT_EQ(w[20], 7u);     // the id at byte 80
   EXPECT_EQ(w[21], 1000u);  // the reward's low word at byte 84
   EXPECT_EQ(w[22], 0u);
   const auto back = net::NetForm<game::EndData>::Read(w);

@@ -68,10 +68,11 @@ TEST_P(OnlineRaceWhole, EveryPeerShowsTheSameResults) {
 
   ASSERT_TRUE(game.Until(watching([&] { return game.AllPlaying(); }), kStartFrames));
   ASSERT_TRUE(game.Until(watching([&] {
-    for (size_t i = 0; i < game.size(); ++i)
-      if (static_cast<int>(game.peer(i).cars().size()) != grid.cars) return false;
-    return true;
-  }), kStartFrames));
+                           for (size_t i = 0; i < game.size(); ++i)
+                             if (static_cast<int>(game.peer(i).cars().size()) != grid.cars) return false;
+                           return true;
+                         }),
+                         kStartFrames));
   for (size_t i = 0; i < game.size(); ++i) {
     std::set<std::pair<int, int>> places;  // where each car stood at the start
     for (auto& [id, car] : game.peer(i).cars()) {
@@ -208,8 +209,8 @@ TEST(OnlineRaceCars, IconsAndSpeedEffectAreDrawn) {
 INSTANTIATE_TEST_SUITE_P(Conditions, OnlineRaceWhole,
                          ::testing::Combine(::testing::ValuesIn(onlinetest::RaceConditions()),
                                             ::testing::ValuesIn(kGrids)),
-                         [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+                         [](const auto& caseInfo) {
+                           return std::get<0>(caseInfo.param).name + "_" + std::get<1>(caseInfo.param).name;
                          });
 
 }  // namespace

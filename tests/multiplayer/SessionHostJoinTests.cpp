@@ -72,8 +72,10 @@ TEST_P(SessionHostJoin, HostPublicAndJoinByRow) {
   ASSERT_TRUE(onlinetest::JoinByRow(game(), bob, "Dunes"));
 
   const std::vector<std::string> roster = {"Alice:Is Ready", "Bob:Is Ready"};
-  ASSERT_TRUE(game().Until([&] { return onlinetest::LobbyRows(alice) == roster && onlinetest::LobbyRows(bob) == roster; }))
-      << ::testing::PrintToString(onlinetest::LobbyRows(alice)) << " / " << ::testing::PrintToString(onlinetest::LobbyRows(bob));
+  ASSERT_TRUE(game().Until([&] {
+    return onlinetest::LobbyRows(alice) == roster && onlinetest::LobbyRows(bob) == roster;
+  })) << ::testing::PrintToString(onlinetest::LobbyRows(alice))
+      << " / " << ::testing::PrintToString(onlinetest::LobbyRows(bob));
   EXPECT_EQ(alice.TextOf(names::kLobbyCountText), "2/5");
   EXPECT_EQ(bob.TextOf(names::kLobbyCountText), "2/5");
   EXPECT_TRUE(bob.Logged("Recieved data"));
@@ -173,7 +175,8 @@ TEST_P(SessionHostJoin, HostingUsesTheNameThePanelShows) {
   // The row names "Mine" as the room to join; Bob joins it and leaves again.
   ASSERT_TRUE(onlinetest::JoinByRow(game(), bob, "Mine"));
   ASSERT_TRUE(bob.Click(names::kLeaveRoomButton));
-  ASSERT_TRUE(game().Until([&] { return bob.IsShown(names::kServerListPanel) && bob.CountLogged("Main menu yay") == 2; }));
+  ASSERT_TRUE(
+      game().Until([&] { return bob.IsShown(names::kServerListPanel) && bob.CountLogged("Main menu yay") == 2; }));
   ASSERT_TRUE(bob.Click(names::kHostRoomButton));
   game().Step();
   EXPECT_EQ(bob.Run([] { return game::NetworkManager::Instance->sessionJoinName().value_or(""); }), "Other");

@@ -14,8 +14,10 @@ using game::SessionParams;
 
 // The text that travels as "gamedata": peers of every build read exactly this shape.
 TEST(SessionParamsText, GoldenForms) {
-  EXPECT_EQ(engine::ToJson(SessionParams{5, 4, 2, true}), R"({"sceneIndex":5,"maxPlayer":4,"laps":2,"hasAi":{"_value":1}})");
-  EXPECT_EQ(engine::ToJson(SessionParams{1, 8, 3, false}), R"({"sceneIndex":1,"maxPlayer":8,"laps":3,"hasAi":{"_value":0}})");
+  EXPECT_EQ(engine::ToJson(SessionParams{5, 4, 2, true}),
+            R"({"sceneIndex":5,"maxPlayer":4,"laps":2,"hasAi":{"_value":1}})");
+  EXPECT_EQ(engine::ToJson(SessionParams{1, 8, 3, false}),
+            R"({"sceneIndex":1,"maxPlayer":8,"laps":3,"hasAi":{"_value":0}})");
 }
 
 TEST(SessionParamsText, ReadsWhatItWritesAndOlderPlainFlags) {
@@ -44,13 +46,13 @@ TEST(SessionParamsClamp, KeepsWhatARaceCanHold) {
     SessionParams out;
   };
   const std::vector<Case> cases = {
-      {{1, 4, 2, true}, 8, {1, 4, 2, true}},      // already fine
-      {{5, 0, 0, false}, 8, {5, 2, 1, false}},    // too few players and laps
-      {{2, 64, 9, false}, 8, {2, 8, 3, false}},   // too many
-      {{3, 8, 3, true}, 6, {3, 6, 3, true}},      // a smaller grid
-      {{4, 4, 2, false}, 8, {1, 4, 2, false}},    // the main menu is no map
-      {{-7, -1, -1, true}, 8, {1, 2, 1, true}},   // nonsense
-      {{2, 5, 2, false}, 1, {2, 2, 2, false}},    // never below two players
+      {{1, 4, 2, true}, 8, {1, 4, 2, true}},     // already fine
+      {{5, 0, 0, false}, 8, {5, 2, 1, false}},   // too few players and laps
+      {{2, 64, 9, false}, 8, {2, 8, 3, false}},  // too many
+      {{3, 8, 3, true}, 6, {3, 6, 3, true}},     // a smaller grid
+      {{4, 4, 2, false}, 8, {1, 4, 2, false}},   // the main menu is no map
+      {{-7, -1, -1, true}, 8, {1, 2, 1, true}},  // nonsense
+      {{2, 5, 2, false}, 1, {2, 2, 2, false}},   // never below two players
   };
   for (const Case& c : cases) EXPECT_EQ(game::Clamped(c.in, c.slots), c.out) << engine::ToJson(c.in);
 }
@@ -73,7 +75,9 @@ TEST(SessionRosterKey, NameHeldByAnotherGetsAShortSuffix) {
       {Name("Alice"), {1, true}},
       {Name("Alice#2"), {2, true}},
       {Name("ABCDEFGHIJKLMNOP"), {3, true}},
-      {Name("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), {4, true}},
+      {Name("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+            "\xC3\xA9\xC3\xA9\xC3\xA9"),
+       {4, true}},
   };
   struct Case {
     const char* wanted;
@@ -81,13 +85,16 @@ TEST(SessionRosterKey, NameHeldByAnotherGetsAShortSuffix) {
     const char* key;
   };
   const std::vector<Case> cases = {
-      {"Bob", 5, "Bob"},                      // free
-      {"Alice", 1, "Alice"},                  // their own
-      {"Alice", 5, "Alice#3"},                // held twice already
+      {"Bob", 5, "Bob"},                            // free
+      {"Alice", 1, "Alice"},                        // their own
+      {"Alice", 5, "Alice#3"},                      // held twice already
       {"ABCDEFGHIJKLMNOP", 5, "ABCDEFGHIJKLMN#2"},  // cut to make room
-      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 5,
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9#2"},
-      {"", 6, "Player 6"},                    // no name at all
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+       "\xA9\xC3\xA9\xC3\xA9",
+       5,
+       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+       "\xA9#2"},
+      {"", 6, "Player 6"},  // no name at all
   };
   for (const Case& c : cases) {
     const Name key = game::LobbyManagement::FreeKey(roster, Name(c.wanted), c.id);

@@ -78,7 +78,8 @@ TEST_P(SessionPrivate, AWrongPasswordIsRefusedAndTheRightOneJoins) {
   ASSERT_TRUE(TryPassword("s3cret"));
   ASSERT_TRUE(game().Until([&] { return bob_->IsShown(names::kLobbyPanel); }));
   const std::vector<std::string> roster = {"Alice:Is Ready", "Bob:Is Ready"};
-  EXPECT_TRUE(game().Until([&] { return onlinetest::LobbyRows(*alice_) == roster && onlinetest::LobbyRows(*bob_) == roster; }));
+  EXPECT_TRUE(
+      game().Until([&] { return onlinetest::LobbyRows(*alice_) == roster && onlinetest::LobbyRows(*bob_) == roster; }));
   EXPECT_EQ(Members(game(), "Vault"), 2);
 }
 

@@ -69,7 +69,8 @@ TEST_P(SessionRegion, RegionsByPingAndAJoinEndsInTheSessionList) {
   EXPECT_EQ(alice.Run([&] {
     manager.SetSessionList({three, one});
     return manager.GetPlayerCount();
-  }), 5);
+  }),
+            5);
 }
 
 // A scene that brings a second manager: the first keeps both runners.

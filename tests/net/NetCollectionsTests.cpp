@@ -132,12 +132,8 @@ TEST(NetCollections, CorruptDictionariesAreRefused) {
     std::uint32_t value;
   };
   const Case cases[] = {
-      {"count above slots", 0, 18},
-      {"count disagrees", 0, 1},
-      {"free head beyond used", 1, 5},
-      {"used beyond slots", 2, 40},
-      {"bucket beyond used", 3, 9},
-      {"chain loops to itself", e0, 1},
+      {"count above slots", 0, 18},        {"count disagrees", 0, 1},    {"free head beyond used", 1, 5},
+      {"used beyond slots", 2, 40},        {"bucket beyond used", 3, 9}, {"chain loops to itself", e0, 1},
       {"key length too long", e0 + 1, 99},
   };
   for (const auto& c : cases) {
@@ -190,14 +186,10 @@ TEST(NetCollections, CorruptListsAreRefused) {
   };
   const std::uint32_t s0 = 3, s1 = 3 + 25;
   const Case cases[] = {
-      {"count above capacity", 0, 11},
-      {"count beyond the chain", 0, 4},
-      {"head out of range", 1, 12},
-      {"tail wrong", 2, 1},
-      {"next loops back", s1 + 1, 1},
-      {"previous link wrong", s1, 3},
-      {"first has a previous", s0, 2},
-      {"element string broken", s0 + 2 + 3, 77},
+      {"count above capacity", 0, 11}, {"count beyond the chain", 0, 4},
+      {"head out of range", 1, 12},    {"tail wrong", 2, 1},
+      {"next loops back", s1 + 1, 1},  {"previous link wrong", s1, 3},
+      {"first has a previous", s0, 2}, {"element string broken", s0 + 2 + 3, 77},
   };
   for (const auto& c : cases) {
     auto words = base;

@@ -56,7 +56,6 @@ struct NetEnetPair : NetEnet {
 };
 
 TEST_F(NetEnetPair, SendsThatCannotBeQueuedFailAndQueuedBytesAreCounted) {
-
   EXPECT_FALSE(server.Send(c, net::Bytes(kMaxMessageBytes + 1, std::byte{1})));
   EXPECT_FALSE(server.Send(c + 100, net::Bytes(8, std::byte{1})));
   EXPECT_EQ(server.QueuedBytes(c), 0u);

@@ -96,8 +96,8 @@ std::vector<std::uint8_t> Plain(const net::Bytes& b) {
 TEST(NetForms, StateMessagesHaveAVariableLengthHeader) {
   // Type, player and counter of the id, run count, then per run its offset, length and words.
   const net::proto::State m{(1u << 20) | 1u, {{2, {0x11223344u}}, {130, {5, 6}}}};
-  EXPECT_EQ(Plain(net::proto::Encode(m)),
-            (std::vector<std::uint8_t>{8, 1, 1, 2, 2, 1, 0x44, 0x33, 0x22, 0x11, 0x82, 0x01, 2, 5, 0, 0, 0, 6, 0, 0, 0}));
+  EXPECT_EQ(Plain(net::proto::Encode(m)), (std::vector<std::uint8_t>{8,    1, 1, 2, 2, 1, 0x44, 0x33, 0x22, 0x11, 0x82,
+                                                                     0x01, 2, 5, 0, 0, 0, 6,    0,    0,    0}));
   const net::proto::StateRelay relay{(300u << 20) | 200u, {{0, {7}}}};
   const auto bytes = net::proto::Encode(relay);
   EXPECT_EQ(Plain(bytes), (std::vector<std::uint8_t>{74, 0xAC, 0x02, 0xC8, 0x01, 1, 0, 1, 7, 0, 0, 0}));
@@ -151,9 +151,14 @@ TEST(NetForms, NetworkStringsCountCodePointsAndCut) {
   for (int i = 0; i < 16; ++i) sixteen += emoji;
   const Case cases[] = {
       {"short", Name("Ann"), {'A', 'n', 'n'}, "Ann"},
-      {"cut after 16", Name("abcdefghijklmnopqrstuvwxyz"),
-       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'}, "abcdefghijklmnop"},
-      {"utf-16 surrogate pair is one", Name(std::u16string_view(u"a\U0001F600b")), {'a', 0x1F600, 'b'}, "a" + emoji + "b"},
+      {"cut after 16",
+       Name("abcdefghijklmnopqrstuvwxyz"),
+       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p'},
+       "abcdefghijklmnop"},
+      {"utf-16 surrogate pair is one",
+       Name(std::u16string_view(u"a\U0001F600b")),
+       {'a', 0x1F600, 'b'},
+       "a" + emoji + "b"},
       {"utf-8 four-byte sequence is one", Name(emoji), {0x1F600}, emoji},
       {"encoded surrogate pair is one", Name(std::string_view("\xED\xA0\xBD\xED\xB8\x80")), {0x1F600}, emoji},
       {"lone surrogate", Name(std::u16string_view(u"x\xD800")), {'x', 0xFFFD}, "x\xEF\xBF\xBD"},
@@ -163,7 +168,8 @@ TEST(NetForms, NetworkStringsCountCodePointsAndCut) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.value.Length(), static_cast<int>(c.codePoints.size())) << c.what;
-    for (size_t i = 0; i < c.codePoints.size(); ++i) EXPECT_EQ(c.value.CodePoint(static_cast<int>(i)), c.codePoints[i]) << c.what;
+    for (size_t i = 0; i < c.codePoints.size(); ++i)
+      EXPECT_EQ(c.value.CodePoint(static_cast<int>(i)), c.codePoints[i]) << c.what;
     EXPECT_EQ(c.value.Value(), c.text) << c.what;
     EXPECT_EQ(Name(c.value.Value()), c.value) << c.what << " round trip";
   }
@@ -176,7 +182,8 @@ TEST(NetForms, NetworkStringGoldenBytes) {
   for (size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i], i < sizeof head ? head[i] : 0) << i;
   EXPECT_EQ(BytesOf(Chat("hi")).size(), 260u);
   const auto pair = BytesOf(Name(std::u16string_view(u"\U0001F600")));
-  EXPECT_EQ(std::vector<std::uint8_t>(pair.begin(), pair.begin() + 8), (std::vector<std::uint8_t>{1, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00}));
+  EXPECT_EQ(std::vector<std::uint8_t>(pair.begin(), pair.begin() + 8),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00}));
 }
 
 TEST(NetForms, BrokenStringWordsAreRefused) {
@@ -196,7 +203,8 @@ TEST(NetForms, BrokenStringWordsAreRefused) {
   surrogate[1] = 0xD800;
   auto beyond = words(1);
   beyond[1] = 0x110000;
-  const Case cases[] = {{"length 17", words(17)}, {"padding not zero", padded}, {"surrogate", surrogate}, {"beyond unicode", beyond}};
+  const Case cases[] = {
+      {"length 17", words(17)}, {"padding not zero", padded}, {"surrogate", surrogate}, {"beyond unicode", beyond}};
   for (const auto& c : cases) {
     EXPECT_FALSE(Name::FromWords(c.words)) << c.what;
     EXPECT_FALSE(net::ValidateState(c.words, net::ChecksOf<Name>())) << c.what;

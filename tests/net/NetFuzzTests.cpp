@@ -215,8 +215,9 @@ TEST_F(NetFuzzPlayed, PeerSurvivesNoiseFromItsService) {
     auto r = probe->AddComponent<Roster>();
     spawn.behaviours.push_back({360, {net::NetworkDictionary<Name, Entry2>::Check(0, 17)}, {}});
     for (auto* rpc : r->Rpcs())
-      spawn.behaviours[0].rpcs.push_back({static_cast<std::uint8_t>(rpc->sources()), static_cast<std::uint8_t>(rpc->targets()),
-                                          rpc->PayloadWords(), rpc->ArgumentChecks()});
+      spawn.behaviours[0].rpcs.push_back({static_cast<std::uint8_t>(rpc->sources()),
+                                          static_cast<std::uint8_t>(rpc->targets()), rpc->PayloadWords(),
+                                          rpc->ArgumentChecks()});
   }
   spawn.words = words;
   Send(proto::SpawnRelay{spawn, 1});
@@ -261,7 +262,7 @@ TEST_F(NetFuzzPlayed, StateRelaysOnlyLandInsideObjectsThisPeerDoesNotOwn) {
   const auto dropped = runner->Stats().malformedDropped;
 
   Send(proto::StateRelay{mine->Object()->Id(), {{21, {99}}}});  // forged write to this peer's own car
-  Send(proto::StateRelay{0x100001, {{21, {8, 9}}}});               // one word past the end
+  Send(proto::StateRelay{0x100001, {{21, {8, 9}}}});            // one word past the end
   w.Frames(2);
   EXPECT_EQ(mine->id.Get(), 5);
   EXPECT_EQ(other->id.Get(), 7);

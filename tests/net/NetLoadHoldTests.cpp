@@ -10,7 +10,7 @@ namespace {
 
 namespace proto = net::proto;
 
-constexpr std::uint32_t kHeldObject = (2u << proto::kObjectIdPlayerShift) | 7u;    // spawned during the load
+constexpr std::uint32_t kHeldObject = (2u << proto::kObjectIdPlayerShift) | 7u;     // spawned during the load
 constexpr std::uint32_t kPresentObject = (1u << proto::kObjectIdPlayerShift) | 3u;  // spawned before it
 
 net::Bytes SpawnOf(std::uint32_t id) {
@@ -75,8 +75,8 @@ TEST_F(LoadHoldTest, AMembershipChangeHoldsEverythingAfterIt) {
   const auto joined = proto::Encode(proto::PlayerJoined{4});
   ASSERT_TRUE(hold.MustWait(joined));  // it must not overtake the spawn before it
   hold.Hold(joined);
-  for (const auto type : {proto::Msg::StateRelay, proto::Msg::DespawnRelay, proto::Msg::AuthorityChanged,
-                          proto::Msg::CallRelay}) {
+  for (const auto type :
+       {proto::Msg::StateRelay, proto::Msg::DespawnRelay, proto::Msg::AuthorityChanged, proto::Msg::CallRelay}) {
     SCOPED_TRACE(static_cast<int>(type));
     EXPECT_TRUE(hold.MustWait(AboutObject(type, kPresentObject)));
   }

@@ -14,7 +14,9 @@ using namespace nettest;
 namespace proto = net::proto;
 using net::limits::kMaxMessageBytes;
 
-constexpr std::uint32_t Id(int player, int n) { return (static_cast<std::uint32_t>(player) << 20) | static_cast<std::uint32_t>(n); }
+constexpr std::uint32_t Id(int player, int n) {
+  return (static_cast<std::uint32_t>(player) << 20) | static_cast<std::uint32_t>(n);
+}
 
 struct NetRelayHostile : ::testing::Test {
   std::vector<std::string> logLines;
@@ -25,7 +27,8 @@ struct NetRelayHostile : ::testing::Test {
     return c;
   }
   bool Logged(const std::string& part) const {
-    return std::any_of(logLines.begin(), logLines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(logLines.begin(), logLines.end(),
+                       [&](const auto& l) { return l.find(part) != std::string::npos; });
   }
   static void ExpectAllFit(const RawPeer& p, const char* what) {
     for (const auto& m : p.inbox) EXPECT_LE(m.size(), kMaxMessageBytes) << what;
@@ -211,9 +214,9 @@ TEST_F(NetRelayHostile, RefusedStateLeavesTheLastGoodState) {
   guest.Send(Start("s"));
   guest.Pump();
   host.Send(SpawnOf(Id(1, 1), 20, {}, proto::kAllowAuthorityOverride, checks));
-  host.Send(proto::State{Id(1, 1), {{0, {7}}, {1, {2, 'h', 'i'}}}});            // fine
-  host.Send(proto::State{Id(1, 1), {{0, {8}}, {19, {9}}, {1, {17}}}});          // name too long: nothing of it stays
-  host.Send(proto::State{Id(1, 1), {{19, {5}}, {19, {6}}}});                    // untouched name, repeated word
+  host.Send(proto::State{Id(1, 1), {{0, {7}}, {1, {2, 'h', 'i'}}}});    // fine
+  host.Send(proto::State{Id(1, 1), {{0, {8}}, {19, {9}}, {1, {17}}}});  // name too long: nothing of it stays
+  host.Send(proto::State{Id(1, 1), {{19, {5}}, {19, {6}}}});            // untouched name, repeated word
   host.Pump();
   RawPeer late(cloud);
   late.Send(Start("s"));
@@ -311,7 +314,8 @@ TEST_F(NetRelayHostile, ASlowReaderIsDroppedAndTheOthersGoOn) {
   service.OnMessage(1, proto::Encode(SpawnOf(Id(1, 1), 100)));
   // Connection 2 reads everything; connection 3 never reads.
   for (int i = 0; i < 400; ++i) {
-    service.OnMessage(1, proto::Encode(proto::State{Id(1, 1), {{0, std::vector<std::uint32_t>(100, static_cast<std::uint32_t>(i))}}}));
+    service.OnMessage(1, proto::Encode(proto::State{
+                             Id(1, 1), {{0, std::vector<std::uint32_t>(100, static_cast<std::uint32_t>(i))}}}));
     server.Take(1);
     server.Take(2);
   }
@@ -341,10 +345,15 @@ TEST_F(NetRelayHostile, JoinAndLeaveChurnNeverFillsASession) {
     first.Send(SpawnOf(Id(2, 1), 1));
     first.Pump();
   }
+  // The ids go all the way round, past the present member and the carried id.
   for (int i = 0; i < proto::kMaxPlayerId; ++i) {
     RawPeer p(cloud);
     p.Send(Start("s", 4));
     p.Pump();
+    const auto joined = p.Last<proto::StartResult>();
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(net::ShutdownReasonFromCode(joined->reason), net::ShutdownReason::Ok) << "join " << i;
+    EXPECT_GT(joined->localPlayer, 2) << "join " << i;
   }
   host.Pump();
   RawPeer last(cloud), other(cloud);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SessionHarness.h"
 #include "net/NetworkTransform.h"
 
@@ -343,8 +345,12 @@ class FailureEvents : public engine::Component, public net::RunnerCallbacks {
   void OnConnectFailed(net::NetworkRunner&, net::NetAddress, net::NetConnectFailedReason r) override {
     lines.push_back(std::string("connect failed ") + net::ToString(r));
   }
-  void OnDisconnectedFromServer(net::NetworkRunner&, net::NetDisconnectReason) override { lines.push_back("disconnected"); }
-  void OnShutdown(net::NetworkRunner&, net::ShutdownReason r) override { lines.push_back(std::string("shutdown ") + net::ToString(r)); }
+  void OnDisconnectedFromServer(net::NetworkRunner&, net::NetDisconnectReason) override {
+    lines.push_back("disconnected");
+  }
+  void OnShutdown(net::NetworkRunner&, net::ShutdownReason r) override {
+    lines.push_back(std::string("shutdown ") + net::ToString(r));
+  }
 };
 
 TEST(NetRunnerFailures, UnreachableServiceFailsTheStartAndTheRunnerStaysUsable) {
@@ -410,10 +416,12 @@ TEST(NetRunnerFailures, ALostConnectionShutsDownWithError) {
   auto events = go->AddComponent<FailureEvents>();
   auto start = runner->StartGame(net::StartGameArgs{});
   std::vector<net::TransportEvent> ev;
-  ASSERT_TRUE(w.Until([&] {
-    server->Poll(ev);
-    return !ev.empty();
-  }, 10));
+  ASSERT_TRUE(w.Until(
+      [&] {
+        server->Poll(ev);
+        return !ev.empty();
+      },
+      10));
   net::proto::StartResult ok;
   ok.localPlayer = 1;
   ok.master = 1;
@@ -449,6 +457,46 @@ TEST(NetRunnerRegions, EachRegionsPingCarriesItsAddedLatency) {
   EXPECT_LE(list[0].RegionPing, 150);
   EXPECT_GE(list[1].RegionPing, 190);
   EXPECT_LE(list[1].RegionPing, 210);
+}
+
+// A service that answers one region's ping twice must not finish the list for the region
+// it never answered.
+TEST(NetRunnerRegions, ARepeatedPongCountsOnce) {
+  net::LocalNetwork network;
+  auto server = network.Listen();
+  support::TestWorld w;
+  net::NetworkRunner::SetTransportFactory([&](const net::AppSettings&) { return network.Connect(); });
+  auto regions = net::NetworkRunner::GetAvailableRegions();
+  std::vector<net::TransportEvent> ev;
+  std::vector<net::proto::RegionPing> pings;
+  net::ConnectionId fetcher = 0;
+  auto serve = [&] {
+    ev.clear();
+    server->Poll(ev);
+    for (const auto& e : ev) {
+      if (e.kind != net::TransportEvent::Kind::Received) continue;
+      fetcher = e.connection;
+      net::proto::RegionPing ping;
+      if (net::proto::TypeOf(e.data) == net::proto::Msg::RegionsRequest) {
+        server->Send(e.connection, net::proto::Encode(net::proto::Regions{{"eu", "us"}}));
+      } else if (net::proto::Decode(e.data, ping)) {
+        pings.push_back(ping);
+        if (ping.region == "eu")  // answered twice, "us" not at all
+          for (int twice = 0; twice < 2; ++twice)
+            server->Send(e.connection, net::proto::Encode(net::proto::Pong{ping.token}));
+      }
+    }
+    return pings.size() == 2;
+  };
+  ASSERT_TRUE(w.Until(serve, 20));
+  w.Frames(3);
+  EXPECT_FALSE(regions.IsCompleted());
+  const auto us = std::find_if(pings.begin(), pings.end(), [](const auto& p) { return p.region == "us"; });
+  ASSERT_NE(us, pings.end());
+  server->Send(fetcher, net::proto::Encode(net::proto::Pong{us->token}));
+  ASSERT_TRUE(w.Until([&] { return regions.IsCompleted(); }, 10));
+  ASSERT_EQ(regions.Result().size(), 2u);
+  EXPECT_EQ(regions.Result()[1].RegionCode, "us");
 }
 
 TEST(NetRunnerMatch, AJoinOnlyStartOfAMissingSessionCreatesNothing) {
@@ -586,11 +634,13 @@ TEST(NetRunnerLoad, HeldSpawnsWaitForTheNewScenesStart) {
   host.world->Frames(2);
   EXPECT_TRUE(On<SetupSpawner>(host, id)->sawSetUp);
   std::shared_ptr<net::SpawnOperation> early;
-  ASSERT_TRUE(s.Until([&] {
-    if (guest.events->Count("load start") == 1 && !early)
-      early = guest.Run([&] { return guest.runner->SpawnAsync(spawnerT); });  // asked mid-load
-    return guest.runner->FindObject(id) && early && early->IsDone();
-  }, 30));
+  ASSERT_TRUE(s.Until(
+      [&] {
+        if (guest.events->Count("load start") == 1 && !early)
+          early = guest.Run([&] { return guest.runner->SpawnAsync(spawnerT); });  // asked mid-load
+        return guest.runner->FindObject(id) && early && early->IsDone();
+      },
+      30));
   EXPECT_TRUE(On<SetupSpawner>(guest, id)->sawSetUp);
   ASSERT_TRUE(early->IsSpawned());
   EXPECT_TRUE(early->Object()->gameObject().GetComponent<SetupSpawner>()->sawSetUp);

@@ -8,7 +8,9 @@ namespace {
 using namespace nettest;
 namespace proto = net::proto;
 
-constexpr std::uint32_t Id(int player, int n) { return (static_cast<std::uint32_t>(player) << 20) | static_cast<std::uint32_t>(n); }
+constexpr std::uint32_t Id(int player, int n) {
+  return (static_cast<std::uint32_t>(player) << 20) | static_cast<std::uint32_t>(n);
+}
 
 struct NetService : ::testing::Test {
   std::vector<std::string> logLines;
@@ -65,8 +67,11 @@ TEST_F(NetService, RefusedJoinsNameTheirReason) {
   };
   const Case cases[] = {
       {"full", [](RawPeer&) {}, [](proto::StartSession&) {}, net::ShutdownReason::GameIsFull, 1},
-      {"closed", [](RawPeer& h) { h.Send(proto::SetSessionFlags{0, 2}); }, [](proto::StartSession&) {},
-       net::ShutdownReason::GameClosed},
+      {"closed",
+       [](RawPeer& h) {
+         h.Send(proto::SetSessionFlags{0, 2});
+       },
+       [](proto::StartSession&) {}, net::ShutdownReason::GameClosed},
       {"wrong credential", [](RawPeer&) {}, [](proto::StartSession& s) { s.credential = "nope"; },
        net::ShutdownReason::InvalidCredentials, 4, "secret"},
       {"other version", [](RawPeer&) {}, [](proto::StartSession& s) { s.appVersion = "2.0"; },
@@ -129,16 +134,16 @@ TEST_F(NetService, OnlyTheRightSenderIsRelayed) {
   host->Clear();
   guest->Clear();
 
-  guest->Send(proto::Call{{Id(1, 1), 0, 2}, {5}});                  // forged authority-only call
-  guest->Send(proto::State{Id(1, 1), {{0, {9}}}});                   // state from a proxy
-  guest->Send(proto::Despawn{Id(1, 1)});                             // despawn from a proxy
-  guest->Send(SpawnOf(Id(1, 2), 1));                                 // an id of another player
-  guest->Send(proto::SetSessionFlags{0, 2});                         // flags from a non-master
-  guest->Send(proto::LoadScene{3});                                  // scene load from a non-master
-  guest->Send(proto::Call{{Id(1, 1), 0, 1}, {5, 6}});                // payload too long
-  guest->Send(proto::Call{{Id(1, 1), 0, 3}, {5}});                   // no such key
-  guest->Send(proto::Call{{Id(1, 1), 2, 1}, {5}});                   // no such behaviour
-  guest->Send(proto::Call{{Id(1, 1), 0, 1}, {5}});                   // allowed: reaches the host
+  guest->Send(proto::Call{{Id(1, 1), 0, 2}, {5}});     // forged authority-only call
+  guest->Send(proto::State{Id(1, 1), {{0, {9}}}});     // state from a proxy
+  guest->Send(proto::Despawn{Id(1, 1)});               // despawn from a proxy
+  guest->Send(SpawnOf(Id(1, 2), 1));                   // an id of another player
+  guest->Send(proto::SetSessionFlags{0, 2});           // flags from a non-master
+  guest->Send(proto::LoadScene{3});                    // scene load from a non-master
+  guest->Send(proto::Call{{Id(1, 1), 0, 1}, {5, 6}});  // payload too long
+  guest->Send(proto::Call{{Id(1, 1), 0, 3}, {5}});     // no such key
+  guest->Send(proto::Call{{Id(1, 1), 2, 1}, {5}});     // no such behaviour
+  guest->Send(proto::Call{{Id(1, 1), 0, 1}, {5}});     // allowed: reaches the host
   guest->Pump();
   host->Pump();
   EXPECT_EQ(service().stats().refused - refusedBefore, 6u);
@@ -159,13 +164,13 @@ TEST_F(NetService, StateMustKeepStringsAndCollectionsWellFormed) {
   host->Pump();
   const auto malformed = service().stats().malformed;
   guest->Clear();
-  host->Send(proto::State{Id(1, 1), {{1, {17}}}});         // length beyond 16
-  host->Send(proto::State{Id(1, 1), {{17, {5, 5}}}});      // runs past the end
+  host->Send(proto::State{Id(1, 1), {{1, {17}}}});     // length beyond 16
+  host->Send(proto::State{Id(1, 1), {{17, {5, 5}}}});  // runs past the end
   std::vector<std::uint32_t> badName(17, 0);
   badName[0] = 1;
   badName[1] = 0xD800;
-  host->Send(proto::Call{{Id(1, 1), 0, 1}, badName});      // a surrogate in a call argument
-  host->Send(proto::State{Id(1, 1), {{0, {42}}}});         // fine
+  host->Send(proto::Call{{Id(1, 1), 0, 1}, badName});  // a surrogate in a call argument
+  host->Send(proto::State{Id(1, 1), {{0, {42}}}});     // fine
   host->Pump();
   guest->Pump();
   EXPECT_EQ(service().stats().malformed - malformed, 3u);
@@ -317,7 +322,8 @@ TEST_F(NetService, MatchModeDecidesBetweenJoiningAndCreating) {
   auto start = Start("odd");
   start.matchMode = 3;
   odd.Send(start);
-  EXPECT_EQ(net::ShutdownReasonFromCode(odd.Await<proto::StartResult>()->reason), net::ShutdownReason::InvalidArguments);
+  EXPECT_EQ(net::ShutdownReasonFromCode(odd.Await<proto::StartResult>()->reason),
+            net::ShutdownReason::InvalidArguments);
 }
 
 TEST_F(NetService, ACallNamingAnotherPlayerAsItsCallerIsRefused) {
@@ -386,8 +392,8 @@ TEST_F(NetService, InputAuthorityOfALeaverGoesToTheObjectsStateAuthority) {
     sp.inputAuthority = input;
     return sp;
   };
-  host->Send(withInput(Id(1, 1), 1, 0));                                 // the master's AI car
-  guest->Send(withInput(Id(2, 1), 3, 0));                                // player 3 drives player 2's object
+  host->Send(withInput(Id(1, 1), 1, 0));                                    // the master's AI car
+  guest->Send(withInput(Id(2, 1), 3, 0));                                   // player 3 drives player 2's object
   guest->Send(withInput(Id(2, 2), 2, proto::kDestroyWhenAuthorityLeaves));  // untouched
   host->Pump();
   guest->Pump();

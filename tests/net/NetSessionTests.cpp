@@ -72,7 +72,9 @@ TEST_P(NetSession, HostAndJoinersAgreeOnPlayersMasterAndState) {
     return true;
   }));
   for (auto& p : s.peers)
-    p->Run([&] { On<Roster>(*p, roster)->Register(Name("p" + net::Str(p->runner->LocalPlayer())), p->runner->LocalPlayer(), true); });
+    p->Run([&] {
+      On<Roster>(*p, roster)->Register(Name("p" + net::Str(p->runner->LocalPlayer())), p->runner->LocalPlayer(), true);
+    });
   ASSERT_TRUE(s.Until([&] {
     if (!EverywhereSame(roster)) return false;
     for (auto id : cars)
@@ -80,7 +82,8 @@ TEST_P(NetSession, HostAndJoinersAgreeOnPlayersMasterAndState) {
     return On<Roster>(host, roster)->players->Count() == 3;
   }));
   for (auto& p : s.peers) {
-    EXPECT_EQ(p->runner->ActivePlayers(), (std::vector<net::PlayerRef>{net::PlayerRef(1), net::PlayerRef(2), net::PlayerRef(3)}));
+    EXPECT_EQ(p->runner->ActivePlayers(),
+              (std::vector<net::PlayerRef>{net::PlayerRef(1), net::PlayerRef(2), net::PlayerRef(3)}));
     EXPECT_EQ(p->runner->MasterClient(), net::PlayerRef(1));
     EXPECT_EQ(p->runner->IsMasterClient(), p.get() == &host);
     EXPECT_EQ(p->runner->SessionInfo().PlayerCount, 3);
@@ -98,7 +101,9 @@ TEST_P(NetSession, HostAndJoinersAgreeOnPlayersMasterAndState) {
     EXPECT_GT(s.cloud.network().stats().resent, 0u);
   }
   // Joined events on every peer, the local join included.
-  EXPECT_EQ(s.peers[2]->events->Count("joined 1") + s.peers[2]->events->Count("joined 2") + s.peers[2]->events->Count("joined 3"), 3);
+  EXPECT_EQ(s.peers[2]->events->Count("joined 1") + s.peers[2]->events->Count("joined 2") +
+                s.peers[2]->events->Count("joined 3"),
+            3);
   EXPECT_EQ(host.events->Count("joined 1"), 1);
 }
 
@@ -177,7 +182,8 @@ TEST_P(NetSession, NewMasterHoldsTheObjectsBeforeTheLeftEvent) {
     };
   }
   host.Run([&] { host.runner->Shutdown(false, net::ShutdownReason::Ok); });
-  ASSERT_TRUE(s.Until([&] { return s.peers[1]->events->Count("left 1") == 1 && s.peers[2]->events->Count("left 1") == 1; }));
+  ASSERT_TRUE(
+      s.Until([&] { return s.peers[1]->events->Count("left 1") == 1 && s.peers[2]->events->Count("left 1") == 1; }));
   EXPECT_TRUE(seen[1].master);
   EXPECT_TRUE(seen[1].starterAuthority);
   EXPECT_TRUE(seen[1].carAuthority);
@@ -197,6 +203,27 @@ TEST_P(NetSession, NewMasterHoldsTheObjectsBeforeTheLeftEvent) {
   EXPECT_TRUE(again.Result().Ok);
 }
 
+TEST_P(NetSession, AnInputHolderLeavingMovesOnlyTheInputs) {
+  ThreePeers();
+  Peer& host = *s.peers[0];
+  Peer& driver = *s.peers[2];
+  const net::PlayerRef driverPlayer = driver.runner->LocalPlayer();
+  const auto car = host.Run([&] { return host.runner->Spawn(carT, {}, engine::Quat::Identity(), driverPlayer)->Id(); });
+  ASSERT_TRUE(s.Until([&] { return EverywhereSame(car); }));
+  ASSERT_EQ(driver.runner->FindObject(car)->InputAuthority(), driverPlayer);
+  driver.Run([&] { driver.runner->Shutdown(false, net::ShutdownReason::Ok); });
+  const std::string left = "left " + std::to_string(driverPlayer.PlayerId());
+  ASSERT_TRUE(s.Until([&] { return host.events->Count(left) == 1 && s.peers[1]->events->Count(left) == 1; }));
+  s.Step(10);
+  for (size_t i = 0; i < 2; ++i) {
+    net::NetworkObject* o = s.peers[i]->runner->FindObject(car);
+    ASSERT_TRUE(o) << "peer " << i;
+    EXPECT_EQ(o->InputAuthority(), host.runner->LocalPlayer()) << "peer " << i;
+    EXPECT_EQ(o->StateAuthority(), host.runner->LocalPlayer()) << "peer " << i;
+    EXPECT_EQ(On<Car>(*s.peers[i], car)->authorityChanges, 0) << "peer " << i;  // the state stayed where it was
+  }
+}
+
 TEST_P(NetSession, RefusedJoinsFailWithTheirReasonAndTheRunnerStaysUsable) {
   struct Case {
     const char* what;
@@ -207,7 +234,11 @@ TEST_P(NetSession, RefusedJoinsFailWithTheirReasonAndTheRunnerStaysUsable) {
   };
   const Case cases[] = {
       {"full", [](net::StartGameArgs& a) { a.playerCount = 1; }, [](Peer&) {}, {}, net::ShutdownReason::GameIsFull},
-      {"closed", {}, [](Peer& h) { h.Run([&] { h.runner->SetSessionOpen(false); }); }, {}, net::ShutdownReason::GameClosed},
+      {"closed",
+       {},
+       [](Peer& h) { h.Run([&] { h.runner->SetSessionOpen(false); }); },
+       {},
+       net::ShutdownReason::GameClosed},
       {"wrong credential", [](net::StartGameArgs& a) { a.credential = "right-digest"; }, [](Peer&) {},
        [](net::StartGameArgs& a) { a.credential = "wrong-digest"; }, net::ShutdownReason::InvalidCredentials},
   };
@@ -268,6 +299,6 @@ TEST_P(NetSession, TickTimersExpireOnTheSameTickEverywhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, NetSession, ::testing::ValuesIn(kConditions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

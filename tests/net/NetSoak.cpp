@@ -49,8 +49,10 @@ class Client {
   void Send(const net::Bytes& m) {
     if (!connected_) return;
     ENetPacket* p = enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(peer_, 0, p) != 0) enet_packet_destroy(p);
-    else ++messagesSent;
+    if (enet_peer_send(peer_, 0, p) != 0)
+      enet_packet_destroy(p);
+    else
+      ++messagesSent;
   }
   template <class M>
   void Send(const M& m) {
@@ -146,7 +148,8 @@ class RealSession {
   void Write() {
     ++sent_;
     auto w = StateFor(sent_);
-    host_.Send(proto::State{id_, {{0, {w[0]}}, {1, std::vector<std::uint32_t>(w.begin() + 1, w.begin() + 18)}, {19, {w[19]}}}});
+    host_.Send(proto::State{
+        id_, {{0, {w[0]}}, {1, std::vector<std::uint32_t>(w.begin() + 1, w.begin() + 18)}, {19, {w[19]}}}});
   }
 
   void Pump(std::uint32_t waitMs) {
@@ -267,11 +270,12 @@ class Crowd {
   }
   // A valid message with a few bytes changed or cut short.
   net::Bytes Damaged() {
-    const std::vector<net::Bytes> samples = {
-        proto::Encode(StartOf("soak")), proto::Encode(StartOf("m" + std::to_string(rng_() % 4))),
-        proto::Encode(proto::JoinLobby{proto::kVersion, "1.0.0", "eu", "L"}),
-        proto::Encode(proto::State{0x100001, {{0, {1, 2, 3}}}}), proto::Encode(proto::Call{{0x100001, 0, 1}, {5}}),
-        proto::Encode(proto::SpawnRelay{})};
+    const std::vector<net::Bytes> samples = {proto::Encode(StartOf("soak")),
+                                             proto::Encode(StartOf("m" + std::to_string(rng_() % 4))),
+                                             proto::Encode(proto::JoinLobby{proto::kVersion, "1.0.0", "eu", "L"}),
+                                             proto::Encode(proto::State{0x100001, {{0, {1, 2, 3}}}}),
+                                             proto::Encode(proto::Call{{0x100001, 0, 1}, {5}}),
+                                             proto::Encode(proto::SpawnRelay{})};
     net::Bytes b = samples[rng_() % samples.size()];
     for (int i = 0; i < 3; ++i) b[rng_() % b.size()] = static_cast<std::byte>(rng_());
     if (rng_() % 2) b.resize(1 + rng_() % b.size());
@@ -282,7 +286,9 @@ class Crowd {
       if (auto r = As<proto::StartResult>(m); r && r->reason == 0) h.player = r->localPlayer;
     return h.player;
   }
-  std::uint32_t NextId(Hostile& h) { return (static_cast<std::uint32_t>(h.player) << proto::kObjectIdPlayerShift) | ++h.counter; }
+  std::uint32_t NextId(Hostile& h) {
+    return (static_cast<std::uint32_t>(h.player) << proto::kObjectIdPlayerShift) | ++h.counter;
+  }
 
   void Act(Hostile& h, std::uint32_t target) {
     using K = Hostile::Kind;
@@ -325,7 +331,8 @@ class Crowd {
       case K::Bloater: {
         // Sessions whose lists are as large as the service allows, and some it refuses.
         auto s = StartOf("bloat" + std::to_string(rng_() % 8));
-        for (int k = 0; k < (rng_() % 2 ? 3 : 15); ++k) s.properties.Set("k" + std::to_string(k), std::string(4000, 'x'));
+        for (int k = 0; k < (rng_() % 2 ? 3 : 15); ++k)
+          s.properties.Set("k" + std::to_string(k), std::string(4000, 'x'));
         if (!h.counter++) c.Send(s);
         if (Seconds(h.born) > 2.0) Renew(h);
         break;
@@ -333,10 +340,14 @@ class Crowd {
       case K::Churn:
         if (!h.counter) {
           const auto pick = rng_() % 6;
-          if (pick == 0) c.Send(proto::JoinLobby{proto::kVersion, "1.0.0", "eu", "L"});
-          else if (pick == 1) c.Send(StartOf("~eu-1-" + std::to_string(1 + rng_() % 20)));  // names the service makes
-          else if (pick == 2) c.Send(StartOf(std::nullopt));
-          else c.Send(StartOf("churn" + std::to_string(rng_() % 6), 64));
+          if (pick == 0)
+            c.Send(proto::JoinLobby{proto::kVersion, "1.0.0", "eu", "L"});
+          else if (pick == 1)
+            c.Send(StartOf("~eu-1-" + std::to_string(1 + rng_() % 20)));  // names the service makes
+          else if (pick == 2)
+            c.Send(StartOf(std::nullopt));
+          else
+            c.Send(StartOf("churn" + std::to_string(rng_() % 6), 64));
           h.counter = 1;
         }
         if (StartedAs(h, in) && h.counter < 4) {
@@ -398,12 +409,13 @@ int main(int argc, char** argv) {
   const auto drain = Clock::now();
   while (verdict.failure.empty() && session.seen() < session.sent() && Seconds(drain) < 5.0) session.Pump(1);
   if (verdict.failure.empty() && session.seen() != session.sent())
-    verdict.Fail("only " + std::to_string(session.seen()) + " of " + std::to_string(session.sent()) + " states arrived");
+    verdict.Fail("only " + std::to_string(session.seen()) + " of " + std::to_string(session.sent()) +
+                 " states arrived");
   const double took = Seconds(began);
   std::cout << "soak clients " << clientsMade << ", messages sent " << messagesSent << " ("
             << static_cast<std::uint64_t>(static_cast<double>(messagesSent) / took) << "/s), states relayed "
-            << session.seen() << " of " << session.sent() << ", worst ping " << static_cast<int>(session.worstPing() * 1000)
-            << " ms" << std::endl;
+            << session.seen() << " of " << session.sent() << ", worst ping "
+            << static_cast<int>(session.worstPing() * 1000) << " ms" << std::endl;
   if (!verdict.failure.empty()) {
     std::cout << "soak FAILED: " << verdict.failure << std::endl;
     return 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RaceSetup.h"
 #include "content/race/RaceScenes.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -21,12 +22,7 @@
 namespace race_test {
 
 // Build list: 0 is an empty stand-in for the boot scene, then the four maps.
-inline std::shared_ptr<const engine::BuildList> RaceBuildList() {
-  auto list = std::make_shared<engine::BuildList>();
-  list->push_back({0, "Boot", [] {}});
-  for (auto& scene : content::RaceScenes()) list->push_back(std::move(scene));
-  return list;
-}
+using race_rig::RaceBuildList;
 
 inline engine::WorldConfig RaceConfig(std::uint32_t seed = 7) {
   engine::WorldConfig config;
@@ -51,7 +47,6 @@ class RaceSceneWorld {
     engine::SceneManager::LoadScene(buildIndex);
     world.Frames(2);
   }
-
 
   engine::Ref<game::RaceManagement> manager() const { return game::RaceManagement::instance.Get(); }
   engine::Ref<game::SceneInitializer> scene() const { return game::SceneInitializer::Instance.Get(); }

@@ -21,24 +21,23 @@ TEST(RaceRules, StandingsComparison) {
     int sign;  // of Compare(a, b)
   };
   const Case cases[] = {
-      {15, 50.0f, 14, 1.0f, -1},  // more waypoints first, whatever the distances
-      {14, 1.0f, 15, 50.0f, 1},
-      {15, 3.0f, 15, 7.5f, -1},   // then the nearer car
-      {15, 7.5f, 15, 3.0f, 1},
-      {15, 3.0f, 15, 3.0f, 0},
+      {15, 50.0f, 14, 1.0f, -1},                            // more waypoints first, whatever the distances
+      {14, 1.0f, 15, 50.0f, 1},  {15, 3.0f, 15, 7.5f, -1},  // then the nearer car
+      {15, 7.5f, 15, 3.0f, 1},   {15, 3.0f, 15, 3.0f, 0},
   };
   for (const Case& c : cases) {
     const game::CarWaypointData a{9, 0, c.aWaypoints, c.aDistance, false};
     const game::CarWaypointData b{0, 0, c.bWaypoints, c.bDistance, false};  // laps take no part
     const int r = game::CompareStandings(a, b);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.aWaypoints << "/" << c.aDistance << " vs " << c.bWaypoints << "/" << c.bDistance;
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.aWaypoints << "/" << c.aDistance << " vs " << c.bWaypoints << "/"
+                                         << c.bDistance;
   }
 }
 
 TEST(RaceRules, LapTimeText) {
   const std::pair<double, std::string> cases[] = {
       {65.042, "1:5:42"}, {0.5004, "0:0:500"}, {59.9996, "1:0:0"}, {3725.5, "2:5:500"},
-      {0, "0:0:0"},       {78.75, "1:18:750"}, {0.0004, "0:0:0"}, {-1.5, "0:-1:-500"},
+      {0, "0:0:0"},       {78.75, "1:18:750"}, {0.0004, "0:0:0"},  {-1.5, "0:-1:-500"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(game::LapTimeText(seconds), text) << seconds;
 }
@@ -51,7 +50,8 @@ TEST(RaceRules, LapTimeTextSurvivesGarbage) {
 TEST(RaceRules, RewardByPlace) {
   game::GameData data;
   const std::pair<int, std::int64_t> cases[] = {{0, 500}, {1, 300}, {2, 100}, {3, 0}, {7, 0}};
-  for (const auto& [before, reward] : cases) EXPECT_EQ(game::RaceManagement::RewardForPlace(before, data), reward) << before;
+  for (const auto& [before, reward] : cases)
+    EXPECT_EQ(game::RaceManagement::RewardForPlace(before, data), reward) << before;
 }
 
 TEST(RaceRules, GridSize) {
@@ -59,7 +59,8 @@ TEST(RaceRules, GridSize) {
     int playerCount, slots, cars;
   };
   const Case cases[] = {{1, 6, 2}, {0, 6, 2}, {4, 6, 4}, {10, 6, 6}, {9, 10, 9}, {4, 0, 0}};
-  for (const Case& c : cases) EXPECT_EQ(game::SingleplayerSetUp::CarCount(c.playerCount, c.slots), c.cars) << c.playerCount;
+  for (const Case& c : cases)
+    EXPECT_EQ(game::SingleplayerSetUp::CarCount(c.playerCount, c.slots), c.cars) << c.playerCount;
 }
 
 TEST(RaceRules, PlayerSlot) {
@@ -67,7 +68,8 @@ TEST(RaceRules, PlayerSlot) {
     int playerPos, cars, slot;
   };
   const Case cases[] = {{3, 4, 2}, {0, 4, 0}, {-2, 4, 0}, {1, 4, 0}, {9, 4, 3}, {4, 4, 3}};
-  for (const Case& c : cases) EXPECT_EQ(game::SingleplayerSetUp::PlayerSlot(c.playerPos, c.cars), c.slot) << c.playerPos;
+  for (const Case& c : cases)
+    EXPECT_EQ(game::SingleplayerSetUp::PlayerSlot(c.playerPos, c.cars), c.slot) << c.playerPos;
 }
 
 TEST(RaceRules, DashboardSpeedText) {

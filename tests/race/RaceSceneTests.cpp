@@ -234,11 +234,11 @@ TEST_F(RaceScene, PauseMenuSequences) {
     menu->quitConfrontationPanel->SetActive(false);
     menu->OnBackButtonClicked();
     for (Press p : c.presses) {
-      engine::Ref<ui::Button> button = p == Pause ? menu->pauseButton
+      engine::Ref<ui::Button> button = p == Pause      ? menu->pauseButton
                                        : p == Settings ? menu->settingsButton
-                                       : p == Back ? menu->backButton
-                                       : p == Quit ? menu->raceQuitButton
-                                                   : menu->quitNoButton;
+                                       : p == Back     ? menu->backButton
+                                       : p == Quit     ? menu->raceQuitButton
+                                                       : menu->quitNoButton;
       // From the settings panel its own copy of the quit button is the one on screen.
       if (p == Quit && !button->CanReceiveInput())
         button = menu->settingsMenuPanel->transform().Find("SettingsQuit")->gameObject().GetComponent<ui::Button>();
@@ -282,7 +282,8 @@ TEST(RaceContent, RosterCarsCarryTheirColliderOnAChild) {
     auto car = engine::TemplateAsset(*row.SinglePlayerPrefab);
     EXPECT_FALSE(car->GetComponent<engine::Collider>()) << row.vehicleName << ": collider on the car's root";
     bool onChild = false;
-    for (auto* child : car->transform().children()) onChild = onChild || child->gameObject().GetComponent<engine::Collider>();
+    for (auto* child : car->transform().children())
+      onChild = onChild || child->gameObject().GetComponent<engine::Collider>();
     EXPECT_TRUE(onChild) << row.vehicleName;
   }
 }
@@ -365,12 +366,13 @@ std::vector<EndToEnd> EndToEndCases() {
   std::vector<EndToEnd> out;
   for (int map : {content::kCityMapIndex, content::kSnowMapIndex, content::kForestMapIndex, content::kDesertMapIndex})
     for (int players : {4, 9})
-      for (auto d : {game::Difficulty::Easy, game::Difficulty::Medium, game::Difficulty::Hard}) out.push_back({map, players, d});
+      for (auto d : {game::Difficulty::Easy, game::Difficulty::Medium, game::Difficulty::Hard})
+        out.push_back({map, players, d});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(RaceMaps, RaceEndToEnd, ::testing::ValuesIn(EndToEndCases()),
-                         [](const auto& info) { return Name(info.param); });
+                         [](const auto& caseInfo) { return Name(caseInfo.param); });
 
 }  // namespace
 }  // namespace race_test

@@ -35,8 +35,9 @@ Footprint FootprintOf(engine::GameObject& go, const ui::Frame& shown) {
   f.top = shown.height;
   for (int y = 0; y < shown.height; ++y)
     for (int x = 0; x < shown.width; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * shown.width + x) * 3;
-      if (std::equal(shown.rgb.begin() + i, shown.rgb.begin() + i + 3, hidden.rgb.begin() + i)) continue;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) + static_cast<std::size_t>(x)) * 3;
+      if (std::equal(shown.rgb.data() + i, shown.rgb.data() + i + 3, hidden.rgb.data() + i)) continue;
       ++f.pixels;
       f.left = std::min(f.left, x);
       f.top = std::min(f.top, y);

@@ -52,7 +52,9 @@ TEST_F(RaceWidgets, OnScreenControlsDriveTheCar) {
   {
     engine::BuildScope build;
     auto panel = engine::CreateGameObject("Controls");
-    auto make = [&](const char* name) { return engine::CreateGameObject(name, &panel->transform())->AddComponent<vehicle::TouchControl>(); };
+    auto make = [&](const char* name) {
+      return engine::CreateGameObject(name, &panel->transform())->AddComponent<vehicle::TouchControl>();
+    };
     k = {make("Throttle"), make("Handbrake"), make("Brake"), make("Right"), make("Left"), make("Boost")};
   }
   input = car->gameObject().AddComponent<game::RecieveExternalInput>();
@@ -96,7 +98,8 @@ TEST_F(RaceWidgets, DashboardFollowsTheControlledPlayerCar) {
   engine::Ref<engine::GameObject> needle;
   {
     engine::BuildScope build;
-    engine::CreateGameObject("SceneManager")->AddComponent<vehicle::VehicleSceneManager>()->activePlayerCar = controller;
+    engine::CreateGameObject("SceneManager")->AddComponent<vehicle::VehicleSceneManager>()->activePlayerCar =
+        controller;
     auto go = engine::CreateGameObject("Dashboard");
     dash = go->AddComponent<game::EDUI>();
     dash->speed = Label("Speed", *go);

@@ -87,8 +87,10 @@ TEST_F(RaceVehicle, LapRule) {
   };
   for (const Case& c : cases) {
     auto car = AddCar(false);
-    if (c.clockRunning) IntoLap(*car, c.passedThisLap, c.index);
-    else car->totalWaypointPassed = c.passedThisLap;
+    if (c.clockRunning)
+      IntoLap(*car, c.passedThisLap, c.index);
+    else
+      car->totalWaypointPassed = c.passedThisLap;
     world->log().Clear();
     world.Frames(30);
     car->FinishLap();
@@ -102,7 +104,7 @@ TEST_F(RaceVehicle, LapRule) {
       case Outcome::Refused:
         EXPECT_EQ(car->lap, 0) << c.what;
         EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(c.passedThisLap) + " : " + std::to_string(kWaypoints),
-                                                    "All checkpoints were not crossed"}))
+                                                   "All checkpoints were not crossed"}))
             << c.what;
         EXPECT_EQ(world.LogLines(engine::LogLevel::Warning).size(), 1u) << c.what;
         break;

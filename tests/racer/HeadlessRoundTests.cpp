@@ -16,8 +16,8 @@ namespace {
 using racertest::Parse;
 
 TEST(RacerOptions, GoodValuesAreTaken) {
-  const auto parsed = Parse({"--headless", "--data-dir", "/tmp/x", "--map", "DesertMap", "--laps", "3",
-                             "--opponents", "9", "--start", "4", "--difficulty", "hard", "--seed", "42"});
+  const auto parsed = Parse({"--headless", "--data-dir", "/tmp/x", "--map", "DesertMap", "--laps", "3", "--opponents",
+                             "9", "--start", "4", "--difficulty", "hard", "--seed", "42"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const auto& o = *parsed.options;
   EXPECT_TRUE(o.headless);
@@ -37,10 +37,22 @@ TEST(RacerOptions, GoodValuesAreTaken) {
 
 TEST(RacerOptions, BadValuesAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string_view>> cases = {
-      {"--map", "4"},          {"--map", "Moon"},       {"--laps", "0"},        {"--laps", "4"},
-      {"--laps", "2x"},        {"--opponents", "10"},   {"--opponents", "-1"},  {"--difficulty", "Insane"},
-      {"--seed", "-3"},        {"--seed", "99999999999"}, {"--laps"},           {"--data-dir", ""},
-      {"--fast"},              {"--start", "0"},        {"--start", "10"},      {"--start", "first"},
+      {"--map", "4"},
+      {"--map", "Moon"},
+      {"--laps", "0"},
+      {"--laps", "4"},
+      {"--laps", "2x"},
+      {"--opponents", "10"},
+      {"--opponents", "-1"},
+      {"--difficulty", "Insane"},
+      {"--seed", "-3"},
+      {"--seed", "99999999999"},
+      {"--laps"},
+      {"--data-dir", ""},
+      {"--fast"},
+      {"--start", "0"},
+      {"--start", "10"},
+      {"--start", "first"},
   };
   for (const auto& args : cases) {
     const auto parsed = racer::ParseOptions(args);

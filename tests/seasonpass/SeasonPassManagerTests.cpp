@@ -43,8 +43,8 @@ TEST(SeasonPassDateTime, ParsesOnlyValidDateTimes) {
     bool valid;
   };
   const Case cases[] = {
-      {"2026-12-26T09:30:05", true}, {"2028-02-29T00:00:00", true}, {"2027-02-29T00:00:00", false},
-      {"2026-13-01T00:00:00", false}, {"2026-12-26 09:30:05", false}, {"2026-12-26T24:00:00", false},
+      {"2026-12-26T09:30:05", true},  {"2028-02-29T00:00:00", true},   {"2027-02-29T00:00:00", false},
+      {"2026-13-01T00:00:00", false}, {"2026-12-26 09:30:05", false},  {"2026-12-26T24:00:00", false},
       {"2026-12-26T09:30", false},    {"2026-12-26T09:30:05Z", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(sp::ParseDateTime(c.text).has_value(), c.valid) << c.text;
@@ -58,7 +58,6 @@ struct ChoiceCase {
   std::optional<std::string> expected;
 };
 void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.label; }
-
 
 class SeasonPassChoice : public testing::TestWithParam<ChoiceCase> {};
 
@@ -95,14 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Winter", "2026-12-01T00:00:00", "2027-02-28T23:59:59"}},
                    "2026-12-26T12:00:00",
                    "Winter"},
-        ChoiceCase{"EndEqualsNow", {{"Edge", "2026-12-01T00:00:00", "2026-12-26T12:00:00"}}, "2026-12-26T12:00:00", "Edge"},
-        ChoiceCase{"StartEqualsNow", {{"Edge", "2026-12-26T12:00:00", "2027-01-01T00:00:00"}}, "2026-12-26T12:00:00", "Edge"},
-        ChoiceCase{"StartAfterEnd", {{"Backwards", "2027-01-01T00:00:00", "2026-12-01T00:00:00"}}, "2026-12-26T12:00:00",
+        ChoiceCase{
+            "EndEqualsNow", {{"Edge", "2026-12-01T00:00:00", "2026-12-26T12:00:00"}}, "2026-12-26T12:00:00", "Edge"},
+        ChoiceCase{
+            "StartEqualsNow", {{"Edge", "2026-12-26T12:00:00", "2027-01-01T00:00:00"}}, "2026-12-26T12:00:00", "Edge"},
+        ChoiceCase{"StartAfterEnd",
+                   {{"Backwards", "2027-01-01T00:00:00", "2026-12-01T00:00:00"}},
+                   "2026-12-26T12:00:00",
                    std::nullopt},
-        ChoiceCase{"NotYetStarted", {{"Spring", "2027-03-01T00:00:00", "2027-05-31T00:00:00"}}, "2026-12-26T12:00:00",
+        ChoiceCase{"NotYetStarted",
+                   {{"Spring", "2027-03-01T00:00:00", "2027-05-31T00:00:00"}},
+                   "2026-12-26T12:00:00",
                    std::nullopt},
         ChoiceCase{"EmptyList", {}, "2026-12-26T12:00:00", std::nullopt}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<ChoiceCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(SeasonPassManager, SecondManagerRemovesItsOwnObjectAndTheFirstKeepsItsSeason) {
   support::TestWorld world;

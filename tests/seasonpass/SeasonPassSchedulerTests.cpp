@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,6 @@ struct FrameCase {
 };
 void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.label; }
 
-
 class SeasonPassSchedulerFrames : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(SeasonPassSchedulerFrames, RunsInTheExpectedFrames) {
@@ -52,16 +51,17 @@ TEST_P(SeasonPassSchedulerFrames, RunsInTheExpectedFrames) {
   EXPECT_EQ(runs, c.runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SeasonPass, SeasonPassSchedulerFrames,
-    testing::Values(FrameCase{"OneShot", 2, false, 0, 0.5f, 1, 8, {4}},
-                    FrameCase{"Repeating", 1, true, 0.5f, 0.3f, 1, 10, {4, 6, 8, 10}},
-                    FrameCase{"ZeroDelay", 0, false, 0, 0.5f, 1, 3, {1}},
-                    FrameCase{"ZeroIntervalEveryFrame", 1, true, 0, 0.5f, 1, 5, {2, 3, 4, 5}},
-                    FrameCase{"LongFrameRunsOnce", 0.1f, true, 0.1f, 1, 1, 3, {1, 2, 3}},
-                    FrameCase{"ScaledTime", 2, false, 0, 0.5f, 2, 4, {2}},
-                    FrameCase{"Paused", 0.5f, false, 0, 0.5f, 0, 4, {}}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(SeasonPass, SeasonPassSchedulerFrames,
+                         testing::Values(FrameCase{"OneShot", 2, false, 0, 0.5f, 1, 8, {4}},
+                                         FrameCase{"Repeating", 1, true, 0.5f, 0.3f, 1, 10, {4, 6, 8, 10}},
+                                         FrameCase{"ZeroDelay", 0, false, 0, 0.5f, 1, 3, {1}},
+                                         FrameCase{"ZeroIntervalEveryFrame", 1, true, 0, 0.5f, 1, 5, {2, 3, 4, 5}},
+                                         FrameCase{"LongFrameRunsOnce", 0.1f, true, 0.1f, 1, 1, 3, {1, 2, 3}},
+                                         FrameCase{"ScaledTime", 2, false, 0, 0.5f, 2, 4, {2}},
+                                         FrameCase{"Paused", 0.5f, false, 0, 0.5f, 0, 4, {}}),
+                         [](const testing::TestParamInfo<FrameCase>& caseInfo) {
+                           return std::string(caseInfo.param.label);
+                         });
 
 TEST(SeasonPassScheduler, TasksDueTogetherRunNewestFirst) {
   support::TestWorld world(Frames(0.5f));
@@ -94,8 +94,18 @@ TEST(SeasonPassScheduler, FailingActionIsContainedToItsTask) {
   auto scheduler = MakeScheduler();
   int oneShotCalls = 0, repeatingCalls = 0, olderRuns = 0;
   scheduler->Schedule([&] { ++olderRuns; }, 0.5f, true, 0.5f);
-  scheduler->Schedule([&] { ++repeatingCalls; throw std::runtime_error("repeating broke"); }, 0.5f, true, 0.5f);
-  scheduler->Schedule([&] { ++oneShotCalls; throw std::runtime_error("one-shot broke"); }, 0.5f, false, 0);
+  scheduler->Schedule(
+      [&] {
+        ++repeatingCalls;
+        throw std::runtime_error("repeating broke");
+      },
+      0.5f, true, 0.5f);
+  scheduler->Schedule(
+      [&] {
+        ++oneShotCalls;
+        throw std::runtime_error("one-shot broke");
+      },
+      0.5f, false, 0);
   scheduler->Schedule({}, 0.5f, true, 0.5f);  // no action: repeats quietly
   world.Frames(4);
 
@@ -110,7 +120,8 @@ TEST(SeasonPassScheduler, FailingActionIsContainedToItsTask) {
 TEST(SeasonPassScheduler, FirstSchedulerSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
   auto build = std::make_shared<engine::BuildList>();
   for (int i = 0; i < 2; ++i)
-    build->push_back({i, "Scene" + std::to_string(i), [] { engine::CreateGameObject("Scheduler")->AddComponent<sp::SeasonPassScheduler>(); }});
+    build->push_back({i, "Scene" + std::to_string(i),
+                      [] { engine::CreateGameObject("Scheduler")->AddComponent<sp::SeasonPassScheduler>(); }});
   engine::WorldConfig config = Frames(0.5f);
   config.buildList = build;
   support::TestWorld world(config);

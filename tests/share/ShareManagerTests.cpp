@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,6 @@ struct OutcomeCase {
 };
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.label; }
 
-
 class ShareOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(ShareOutcome, CapturesIntoTheDataFolderAndHandsThePathOver) {
@@ -77,7 +76,8 @@ TEST_P(ShareOutcome, CapturesIntoTheDataFolderAndHandsThePathOver) {
   const auto captures = sharetest::Captures(world.dataDir());
   ASSERT_EQ(captures.size(), 1u);
   const std::string name = captures[0].filename().string();
-  EXPECT_TRUE(std::regex_match(name, std::regex("RaceResult_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jpeg")))
+  EXPECT_TRUE(std::regex_match(
+      name, std::regex("RaceResult_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jpeg")))
       << name;
   int width = 0, height = 0, channels = 0;
   ASSERT_TRUE(stbi_info(captures[0].string().c_str(), &width, &height, &channels));
@@ -96,12 +96,11 @@ TEST_P(ShareOutcome, CapturesIntoTheDataFolderAndHandsThePathOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Share, ShareOutcome,
-    testing::Values(OutcomeCase{"Success", Sheet::Works, {"Share: requested", "Share: success"}, engine::LogLevel::Info},
-                    OutcomeCase{"NotSupported", Sheet::Unsupported, {"Share: platform not supported"}, engine::LogLevel::Error},
-                    OutcomeCase{"Failed", Sheet::Broken,
-                                {"Share: requested", "Share: failed"},
-                                engine::LogLevel::Info}),
-    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.label); });
+    testing::Values(
+        OutcomeCase{"Success", Sheet::Works, {"Share: requested", "Share: success"}, engine::LogLevel::Info},
+        OutcomeCase{"NotSupported", Sheet::Unsupported, {"Share: platform not supported"}, engine::LogLevel::Error},
+        OutcomeCase{"Failed", Sheet::Broken, {"Share: requested", "Share: failed"}, engine::LogLevel::Info}),
+    [](const testing::TestParamInfo<OutcomeCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(ShareManager, GivesUpWhenTheFileNeverAppears) {
   support::TestWorld world(sharetest::SmallScreenWithKnownNames());

@@ -58,9 +58,12 @@ TEST(TextUtf8, LimitsCutsAndEncodesWholeCharacters) {
   EXPECT_EQ(text::utf8::Decode("abc", 2).size(), 2u);
   EXPECT_EQ(text::utf8::Truncate("\xC3\xA9\xF0\x9F\x98\x80z", 2), "\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(text::utf8::Truncate("ab", 5), "ab");
-  const std::pair<char32_t, std::string> encodings[] = {
-      {'a', "a"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
-      {0xD800, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"}};
+  const std::pair<char32_t, std::string> encodings[] = {{'a', "a"},
+                                                        {0xE9, "\xC3\xA9"},
+                                                        {0x20AC, "\xE2\x82\xAC"},
+                                                        {0x1F600, "\xF0\x9F\x98\x80"},
+                                                        {0xD800, "\xEF\xBF\xBD"},
+                                                        {0x110000, "\xEF\xBF\xBD"}};
   for (const auto& [cp, bytes] : encodings) {
     std::string out;
     text::utf8::Append(out, cp);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ std::optional<JpegSize> ReadJpegSize(const fs::path& file) {
   for (std::size_t i = 2; i + 9 < b.size();) {
     if (b[i] != 0xFF) return {};
     const int marker = b[i + 1];
-    const std::size_t length = (b[i + 2] << 8) | b[i + 3];
+    const std::size_t length = static_cast<std::size_t>(b[i + 2]) << 8 | b[i + 3];
     if (marker == 0xC0) return JpegSize{(b[i + 7] << 8) | b[i + 8], (b[i + 5] << 8) | b[i + 6]};
     i += 2 + length;
   }
@@ -109,8 +110,14 @@ TEST_F(UiCapture, SizeMultipleBelowOneTakesTheScreenSize) {
 }
 
 TEST_F(UiCapture, OnlyBareFileNamesAreWritten) {
-  const std::string names[] = {"",          ".", "..", "../escape.jpeg", "sub/shot.jpeg", "/tmp/abs.jpeg",
-                               "back\\slash.jpeg", std::string("shot\0.jpeg", 10)};
+  const std::string names[] = {"",
+                               ".",
+                               "..",
+                               "../escape.jpeg",
+                               "sub/shot.jpeg",
+                               "/tmp/abs.jpeg",
+                               "back\\slash.jpeg",
+                               std::string("shot\0.jpeg", 10)};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     world->log().Clear();
@@ -202,9 +209,30 @@ TEST_F(UiRenderer, RectsBeyondThePixelRangeAreClipped) {
 TEST_F(UiRenderer, TextIsDrawnAsBlocksInItsRunColours) {
   ui::MakeText("Label", nullptr, {0, 0, 64, 36}, "<#00FF00>X</color> Y", 10, kRed);
   const ui::Frame frame = ui::SoftwareRenderer::Render(1);
-  ExpectColour(frame, 3, 6, {0, 1, 0, 1});                        // first cell
+  ExpectColour(frame, 3, 6, {0, 1, 0, 1});                       // first cell
   ExpectColour(frame, 9, 6, ui::SoftwareRenderer::kBackground);  // the space
-  ExpectColour(frame, 15, 6, kRed);                               // third cell
+  ExpectColour(frame, 15, 6, kRed);                              // third cell
+}
+
+TEST_F(UiRenderer, BlocksCountCharactersAsMeasureDoes) {
+  // A cut-off sequence is two malformed bytes, so two characters wide, as Measure says.
+  const std::string cut = "\xE2\x82X";
+  ui::MakeText("Label", nullptr, {0, 0, 64, 36}, cut, 10, kRed);
+  ui::Frame frame = ui::SoftwareRenderer::Render(1);
+  EXPECT_FLOAT_EQ(ui::Canvas(frame, 1).Measure({ui::TextRun{cut, kRed}}, 10), 18);
+  ExpectColour(frame, 3, 6, kRed);
+  ExpectColour(frame, 9, 6, kRed);
+  ExpectColour(frame, 15, 6, kRed);  // the X, in the third cell
+  ExpectColour(frame, 21, 6, ui::SoftwareRenderer::kBackground);
+}
+
+TEST(UiFrame, PixelsOutsideTheFrameAreRefusedNotReadFromTheNeighbouringRow) {
+  ui::Frame f{4, 2, std::vector<std::uint8_t>(4 * 2 * 3, 0)};
+  f.rgb[3 * 3] = 255;  // the last pixel of the first row, what (-1, 1) used to read
+  EXPECT_NEAR(f.At(3, 0).r, 1, 0.01);
+  EXPECT_NEAR(f.At(0, 1).r, 0, 0.01);
+  const struct { int x, y; } outside[] = {{-1, 1}, {4, 0}, {0, -1}, {0, 2}, {-1, 0}};
+  for (const auto& p : outside) EXPECT_THROW(f.At(p.x, p.y), std::out_of_range) << p.x << "," << p.y;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(UiRichText, ShownCharacters) {
       {"<color=red>red</color> and <color=#00FF00>green</color>", "red and green"},
       {"<#11223344>alpha</color>", "alpha"},
       {"<b>bold</b> <i>it</i>", "bold it"},
-      {"I <3 cars", "I <3 cars"},            // not a tag
+      {"I <3 cars", "I <3 cars"},                  // not a tag
       {"<color=nope>x</color>", "<color=nope>x"},  // unknown colour: shown; a stray close is dropped
       {"<#12345>short</color>", "<#12345>short"},
       {"a < b > c", "a < b > c"},
@@ -47,8 +47,8 @@ TEST(UiRichText, ShownCharacters) {
 }
 
 TEST(UiRichText, EscapedTextShowsAsTyped) {
-  const char* inputs[] = {"<color=red>", "</color>", "<#FF0000>evil</color>", "&lt;", "&amp;amp;",
-                          "<b>x",        "",         "a<b>c&d",               "b>",   "&gt;>"};
+  const char* inputs[] = {
+      "<color=red>", "</color>", "<#FF0000>evil</color>", "&lt;", "&amp;amp;", "<b>x", "", "a<b>c&d", "b>", "&gt;>"};
   for (const char* s : inputs) EXPECT_EQ(RichText::Strip(RichText::Escape(s)), s) << s;
 }
 

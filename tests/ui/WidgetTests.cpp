@@ -128,9 +128,15 @@ TEST_F(UiWidgets, SliderClampsIntoItsRange) {
     float min, max, set, expected, position;
   };
   const Case cases[] = {
-      {0, 1, 0.25f, 0.25f, 0.25f}, {0, 1, -3, 0, 0}, {0, 1, 7, 1, 1}, {0, 1, NAN, 0.5f, 0.5f},
-      {-5, 5, -6, -5, 0},          {2, 8, 0.5f, 2, 0}, {0, 100, 150, 100, 1},
-      {0, 1, INFINITY, 1, 1},      {0, 1, -INFINITY, 0, 0},
+      {0, 1, 0.25f, 0.25f, 0.25f},
+      {0, 1, -3, 0, 0},
+      {0, 1, 7, 1, 1},
+      {0, 1, NAN, 0.5f, 0.5f},
+      {-5, 5, -6, -5, 0},
+      {2, 8, 0.5f, 2, 0},
+      {0, 100, 150, 100, 1},
+      {0, 1, INFINITY, 1, 1},
+      {0, 1, -INFINITY, 0, 0},
       {1, 0, 0.25f, 0.25f, 0.75f},  // reversed range
       {3, 3, 9, 3, 0},
       {-INFINITY, INFINITY, 7, 1, 1},  // an endless range is ignored
@@ -152,8 +158,8 @@ TEST_F(UiWidgets, SliderClampsIntoItsRange) {
 TEST_F(UiWidgets, SliderEventsCarryTheClampedValueOnce) {
   std::vector<float> seen;
   screen.slider->onValueChanged.Add([&](float v) { seen.push_back(v); });
-  screen.slider->DragTo(5);    // clamped to 1
-  screen.slider->SetValue(9);  // still 1: no event
+  screen.slider->DragTo(5);          // clamped to 1
+  screen.slider->SetValue(9);        // still 1: no event
   screen.slider->SetRange(0, 0.5f);  // value pulled into the new range
   EXPECT_EQ(seen, (std::vector<float>{1, 0.5f}));
   EXPECT_FLOAT_EQ(screen.slider->normalizedValue(), 1);
@@ -182,12 +188,20 @@ TEST_F(UiWidgets, InputFieldKeepsWithinLimitAndValidText) {
       {0, "no limit at all", "no limit at all"},
       {3, "abcdef", "abc"},
       {2, "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},  // counted in characters, never split
-      {0, "a\xFF" "b", "a\xEF\xBF\xBD" "b"},                 // a malformed byte is replaced
-      {2, "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // a cut-off character too
+      {0,
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                        // a malformed byte is replaced
+      {2, "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut-off character too
       // an encoded surrogate is no character: each of its bytes is replaced
-      {0, "a\xED\xA0\x80" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+      {0,
+       "a\xED\xA0\x80"
+       "b",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b"},
       {0, "\xED\xA0\xBD\xED\xB8\x80",  // a pair of them too
-        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -66,7 +66,8 @@ class VehicleAI : public ::testing::Test {
     objects = BuildTrack(track);
     for (int i = 0; i < cars; ++i) {
       const auto& slot = track.startSlots[static_cast<size_t>(i)];
-      racers.push_back({MakeCar(slot.position, slot.rotation, "Car" + std::to_string(i)), {}, {}, {track.finishLine}, 0});
+      racers.push_back(
+          {MakeCar(slot.position, slot.rotation, "Car" + std::to_string(i)), {}, {}, {track.finishLine}, 0});
     }
     world.Frames(1);
     for (auto& r : racers) r.ai = MakeAI(r.car);
@@ -124,7 +125,7 @@ TEST_P(VehicleAILaps, FullFieldDrivesTwoLaps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, VehicleAILaps, ::testing::ValuesIn(content::tracks::kTrackNames),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 TEST_F(VehicleAI, HoldsTheWaypointsTargetSpeed) {
   SetUpRace("Desert", 1);
@@ -277,10 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VehicleAISmallTrack,
     ::testing::Values(SmallTrack{"Empty", {}, false}, SmallTrack{"One", {{0, 0, 60}}, false},
                       SmallTrack{"Two", {{0, 0, 60}, {0, 0, -60}}, true},
-                      SmallTrack{"Coincident",
-                                 {{0, 0, 60}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {60, 0, 0}, {0, 0, 0}},
-                                 true},
+                      SmallTrack{
+                          "Coincident", {{0, 0, 60}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {60, 0, 0}, {0, 0, 0}}, true},
                       SmallTrack{"AllInOnePlace", {{0, 0, 60}, {0, 0, 60}, {0, 0, 60}}, true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace

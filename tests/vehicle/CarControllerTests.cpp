@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, VehicleCarControlOff,
                                            IgnoredInput{"Steer", {0.5f, 0, 1, 0, 0, 0}},
                                            IgnoredInput{"Handbrake", {0, 0, 0, 0, 1, 0}},
                                            IgnoredInput{"Boost", {1, 0, 0, 0, 0, 1}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
 
 // ---- input override ----
 
@@ -89,18 +89,20 @@ TEST_P(VehicleCarOverride, InputsInForce) {
   car.controller->externalInput = c.externalInput;
   car.controller->SetInput(own);
   if (c.recordThisFrame) car.controller->OverrideInput(record);
-  const CarInput expected = c.expect == OverrideCase::Own ? own : c.expect == OverrideCase::Record ? record : CarInput{};
+  const CarInput expected = c.expect == OverrideCase::Own      ? own
+                            : c.expect == OverrideCase::Record ? record
+                                                               : CarInput{};
   EXPECT_EQ(car.controller->inputs(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VehicleCarOverride,
-    ::testing::Values(OverrideCase{"OwnInput", true, false, false, OverrideCase::Own},
-                      OverrideCase{"RecordReplacesOwn", true, false, true, OverrideCase::Record},
-                      OverrideCase{"ExternalWithoutRecord", true, true, false, OverrideCase::None},
-                      OverrideCase{"ExternalWithRecord", true, true, true, OverrideCase::Record},
-                      OverrideCase{"ControlOffWithRecord", false, false, true, OverrideCase::None}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, VehicleCarOverride,
+                         ::testing::Values(OverrideCase{"OwnInput", true, false, false, OverrideCase::Own},
+                                           OverrideCase{"RecordReplacesOwn", true, false, true, OverrideCase::Record},
+                                           OverrideCase{"ExternalWithoutRecord", true, true, false, OverrideCase::None},
+                                           OverrideCase{"ExternalWithRecord", true, true, true, OverrideCase::Record},
+                                           OverrideCase{"ControlOffWithRecord", false, false, true,
+                                                        OverrideCase::None}),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(VehicleCar, OverrideRecordCountsForOneFrameOnly) {
   Car car = MakeCar({0, 0, 0});
@@ -114,7 +116,7 @@ TEST_F(VehicleCar, OverrideRecordCountsForOneFrameOnly) {
   car.controller->OverrideInput(brake);
   world.Frames(1);
   EXPECT_EQ(car.controller->inputs(), brake);
-  EXPECT_LT(ForwardSpeed(car), before);              // braked in that frame's step
+  EXPECT_LT(ForwardSpeed(car), before);                // braked in that frame's step
   EXPECT_GT(ForwardSpeed(reference), before - 1e-3f);  // the other car kept accelerating
 
   world.Frames(1);
@@ -138,7 +140,7 @@ TEST_P(VehicleCarTopSpeed, FollowsTheTopGear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RosterSpeeds, VehicleCarTopSpeed, ::testing::Values(120.0f, 250.0f, 400.0f),
-                         [](const auto& info) { return "TopSpeed" + std::to_string(std::lround(info.param)); });
+                         [](const auto& caseInfo) { return "TopSpeed" + std::to_string(std::lround(caseInfo.param)); });
 
 TEST_F(VehicleCar, SpeedIsAMagnitudeWhileReversingAndSliding) {
   Car car = MakeCar({0, 0, 0});
@@ -301,9 +303,12 @@ TEST_F(VehicleCar, TuningNoCarCanHaveIsReplaced) {
     const char* name;
     float acceleration, grip;
     std::vector<vehicle::Gear> gears;
-  } cases[] = {{"acceleration", 1e30f, 16, {{100}, {200}}},    {"acceleration", -inf, 16, {{100}, {200}}},
-               {"grip", 8, -1e30f, {{100}, {200}}},            {"grip", 8, std::nanf(""), {{100}, {200}}},
-               {"gears", 8, 16, {{100}, {inf}}},               {"gears", 8, 16, {}},
+  } cases[] = {{"acceleration", 1e30f, 16, {{100}, {200}}},
+               {"acceleration", -inf, 16, {{100}, {200}}},
+               {"grip", 8, -1e30f, {{100}, {200}}},
+               {"grip", 8, std::nanf(""), {{100}, {200}}},
+               {"gears", 8, 16, {{100}, {inf}}},
+               {"gears", 8, 16, {}},
                {"gears", 8, 16, {{200}, {100}}}};
   float x = 0;
   for (const auto& c : cases) {
@@ -330,9 +335,7 @@ TEST_F(VehicleCar, TuningNoCarCanHaveIsReplaced) {
 
 TEST_F(VehicleCar, NitrousStaysWithinZeroToHundred) {
   // Rates are editor values; wrong-signed ones must not push the tank out of its range.
-  const struct {
-    float drain, refill;
-  } rates[] = {{-20, 4}, {20, -4}, {-20, -4}};
+  const struct { float drain, refill; } rates[] = {{-20, 4}, {20, -4}, {-20, -4}};
   float x = 0;
   for (const auto& r : rates) {
     Car car = MakeCar({x += 50, 0, 0});
@@ -372,6 +375,8 @@ TEST_P(VehicleCarCoarseStep, OpenRoadGivesNoImpacts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, VehicleCarCoarseStep, ::testing::Values(1.0f / 60, 1.0f / 20, 0.25f, 0.5f),
-                         [](const auto& info) { return std::to_string(std::lround(1 / info.param)) + "PerSecond"; });
+                         [](const auto& caseInfo) {
+                           return std::to_string(std::lround(1 / caseInfo.param)) + "PerSecond";
+                         });
 
 }  // namespace

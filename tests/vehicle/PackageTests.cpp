@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, VehicleModeName,
                          ::testing::Values(ModeCase{TouchControlMode::TouchScreen, "TouchScreen"},
                                            ModeCase{TouchControlMode::SteeringWheel, "SteeringWheel"},
                                            ModeCase{TouchControlMode::Gyro, "Gyro"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(VehicleSettings, EachWorldKeepsItsOwn) {
   support::TestWorld a;
@@ -125,6 +125,6 @@ TEST_P(VehicleCarAudio, CrashSoundsOnlyWithCollisionAudio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CollisionAudio, VehicleCarAudio, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param ? "On" : "Off"); });
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_P(VehicleTrack, NoCarAtTopSpeedMissesTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, VehicleTrack, ::testing::ValuesIn(content::tracks::kTrackNames),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param); });
 
 TEST(VehicleTracks, FourDistinctCircuits) {
   support::TestWorld world;
@@ -273,26 +273,26 @@ TEST_P(VehicleTrackAsset, RefusedWithItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VehicleTrackAsset,
-    ::testing::Values(BadAsset{"MissingWidth", "width", nullptr, "width"},
-                      BadAsset{"SmallRadius", "waypointRadius", 3.5, "waypointRadius"},
-                      BadAsset{"RadiusOverlaps", "waypointSpacing", 10, "waypointSpacing"},
-                      BadAsset{"FewPoints", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50]]"), "control points"},
-                      BadAsset{"PointNotPair", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50],[7]]"), "control point"},
-                      BadAsset{"WrongType", "gridSlots", "ten", "gridSlots"},
-                      BadAsset{"PointsNotAList", "controlPoints", 7, "controlPoints"},
-                      BadAsset{"InfiniteWidth", "width", 1e39, "width"},
-                      BadAsset{"FarPoint", "controlPoints", engine::Json::parse("[[0,0],[0,1e30],[50,50],[50,0]]"),
-                               "control point"},
-                      BadAsset{"FractionalSlots", "gridSlots", 2.7, "gridSlots"},
-                      BadAsset{"GridWrapsRound", "gridSlots", 100000, "gridSlots"},
-                      BadAsset{"CourseTooShort", "controlPoints", engine::Json::parse("[[0,0],[10,0],[10,10],[0,10]]"),
-                               "closer than twice the radius"},
-                      BadAsset{"ThousandsOfControlPoints", "controlPoints", Circle(5000, 3000), "control points"},
-                      BadAsset{"CourseTooLong", "controlPoints", Circle(8, 9000), "longer than"},
-                      BadAsset{"TooManyWaypoints", "controlPoints", Circle(64, 3000), "waypoints"},
-                      BadAsset{"CourseDoublesBack", "controlPoints", engine::Json::parse("[[0,0],[0,100],[0,0.5],[0,300]]"),
-                               "closer than twice the radius"}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(
+        BadAsset{"MissingWidth", "width", nullptr, "width"},
+        BadAsset{"SmallRadius", "waypointRadius", 3.5, "waypointRadius"},
+        BadAsset{"RadiusOverlaps", "waypointSpacing", 10, "waypointSpacing"},
+        BadAsset{"FewPoints", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50]]"), "control points"},
+        BadAsset{"PointNotPair", "controlPoints", engine::Json::parse("[[0,0],[0,50],[50,50],[7]]"), "control point"},
+        BadAsset{"WrongType", "gridSlots", "ten", "gridSlots"},
+        BadAsset{"PointsNotAList", "controlPoints", 7, "controlPoints"},
+        BadAsset{"InfiniteWidth", "width", 1e39, "width"},
+        BadAsset{"FarPoint", "controlPoints", engine::Json::parse("[[0,0],[0,1e30],[50,50],[50,0]]"), "control point"},
+        BadAsset{"FractionalSlots", "gridSlots", 2.7, "gridSlots"},
+        BadAsset{"GridWrapsRound", "gridSlots", 100000, "gridSlots"},
+        BadAsset{"CourseTooShort", "controlPoints", engine::Json::parse("[[0,0],[10,0],[10,10],[0,10]]"),
+                 "closer than twice the radius"},
+        BadAsset{"ThousandsOfControlPoints", "controlPoints", Circle(5000, 3000), "control points"},
+        BadAsset{"CourseTooLong", "controlPoints", Circle(8, 9000), "longer than"},
+        BadAsset{"TooManyWaypoints", "controlPoints", Circle(64, 3000), "waypoints"},
+        BadAsset{"CourseDoublesBack", "controlPoints", engine::Json::parse("[[0,0],[0,100],[0,0.5],[0,300]]"),
+                 "closer than twice the radius"}),
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(VehicleTracks, MissingAssetNamesThePath) {
   support::TestWorld world;

@@ -1,7 +1,6 @@
 // Window events turned into the toolkit's input calls.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -72,13 +71,25 @@ struct Layer {
 TEST_F(Input, TheTopmostVisibleControlTakesTheClick) {
   const Layer layers[] = {
       {"nothing on top", [](engine::Transform*) {}, {"Under"}},
-      {"a later button on top", [](engine::Transform*) { ui::MakeButton("Over", nullptr, {0, 0, 50, 50}); }, {}},
-      {"a panel with a background",
-       [](engine::Transform*) { ui::MakePanel("Modal", nullptr, {0, 0, 100, 100}, engine::Color{0, 0, 0, 0.5f}); },
+      {"a later button on top",
+       [](engine::Transform*) {
+         ui::MakeButton("Over", nullptr, {0, 0, 50, 50});
+       },
        {}},
-      {"a panel without a background", [](engine::Transform*) { ui::MakePanel("Frame", nullptr, {0, 0, 100, 100}); },
+      {"a panel with a background",
+       [](engine::Transform*) {
+         ui::MakePanel("Modal", nullptr, {0, 0, 100, 100}, engine::Color{0, 0, 0, 0.5f});
+       },
+       {}},
+      {"a panel without a background",
+       [](engine::Transform*) {
+         ui::MakePanel("Frame", nullptr, {0, 0, 100, 100});
+       },
        {"Under"}},
-      {"a clear image", [](engine::Transform*) { ui::MakeImage("Clear", nullptr, {0, 0, 100, 100}, {1, 1, 1, 0}); },
+      {"a clear image",
+       [](engine::Transform*) {
+         ui::MakeImage("Clear", nullptr, {0, 0, 100, 100}, {1, 1, 1, 0});
+       },
        {"Under"}},
       {"a group that lets the pointer through",
        [](engine::Transform*) {

@@ -28,7 +28,7 @@ ui::Frame Blank(int w, int h) {
   ui::Frame f;
   f.width = w;
   f.height = h;
-  f.rgb.assign(static_cast<std::size_t>(w) * h * 3, 0);
+  f.rgb.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, 0);
   return f;
 }
 
@@ -55,7 +55,7 @@ TEST(WindowFont, UnreadableFilesGiveNoFont) {
   } cases[] = {
       {"empty.ttf", ""},
       {"text.ttf", std::string(200, 'x')},
-      {"cut.ttf", bytes.substr(0, 4096)},                  // the directory names tables past the end
+      {"cut.ttf", bytes.substr(0, 4096)},  // the directory names tables past the end
       {"header.ttf", bytes.substr(0, 12) + std::string(4, '\xff')},
   };
   for (const auto& c : cases) {
@@ -97,7 +97,8 @@ TEST(WindowText, BrokenRectanglesAndSizesDrawNothingOrStayInside) {
   ui::Frame frame = Blank(64, 36);
   ui::Canvas canvas(frame, 1, font.get());
   const engine::Rect rects[] = {{NAN, 0, 10, 10}, {1e30f, 1e30f, 10, 10}, {-1e9f, 0, 10, 10}, {0, 0, NAN, NAN}};
-  for (const auto& r : rects) canvas.Write(r, {ui::TextRun{"Wide text", engine::Color::White()}}, 14, ui::TextAlign::Center);
+  for (const auto& r : rects)
+    canvas.Write(r, {ui::TextRun{"Wide text", engine::Color::White()}}, 14, ui::TextAlign::Center);
   canvas.Write({0, 0, 64, 36}, {ui::TextRun{"X", engine::Color::White()}}, 1 << 30, ui::TextAlign::Right);
   const engine::Vec2 broken[] = {{0, 0}, {NAN, 5}, {5, 5}};
   canvas.FillConvex(broken, engine::Color::White());

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -38,9 +39,7 @@ DriverScope::~DriverScope() {
     unsetenv(variable_.c_str());
 }
 
-void WindowSession::SetUp() {
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-}
+void WindowSession::SetUp() { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
 void WindowSession::TearDown() {
   player_.reset();
@@ -59,9 +58,12 @@ void WindowSession::Open(const std::filesystem::path& fontFolder) {
 
 int Shades(const ui::Frame& frame, engine::Rect r) {
   std::set<int> seen;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height) && y < frame.height; ++y)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width) && x < frame.width; ++x) {
-      const auto* px = &frame.rgb[(static_cast<std::size_t>(y) * frame.width + x) * 3];
+  // A rectangle reaching past the top or left edge counts only its part on the frame.
+  for (int y = std::max(0, static_cast<int>(r.y)); y < static_cast<int>(r.y + r.height) && y < frame.height; ++y)
+    for (int x = std::max(0, static_cast<int>(r.x)); x < static_cast<int>(r.x + r.width) && x < frame.width; ++x) {
+      const auto* px = &frame.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                   static_cast<std::size_t>(x)) *
+                                  3];
       seen.insert(px[0] << 16 | px[1] << 8 | px[2]);
     }
   return static_cast<int>(seen.size());

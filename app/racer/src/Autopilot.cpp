@@ -14,8 +14,8 @@
 namespace racer {
 namespace {
 
-constexpr float kStuckSpeed = 4;     // km/h
-constexpr float kStuckSeconds = 5;   // longer than the driver takes to back out on its own
+constexpr float kStuckSpeed = 4;    // km/h
+constexpr float kStuckSeconds = 5;  // longer than the driver takes to back out on its own
 
 void Set(const engine::Ref<vehicle::TouchControl>& control, float value) {
   if (control) control->SetValue(value);

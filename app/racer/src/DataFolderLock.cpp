@@ -21,10 +21,9 @@ std::optional<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::pat
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
     close(fd);
-    error = why == EWOULDBLOCK
-                ? "another racer is already using the data folder '" + dir.string() +
-                      "'; close it first or choose another folder with --data-dir"
-                : "cannot lock the data folder '" + dir.string() + "': " + std::strerror(why);
+    error = why == EWOULDBLOCK ? "another racer is already using the data folder '" + dir.string() +
+                                     "'; close it first or choose another folder with --data-dir"
+                               : "cannot lock the data folder '" + dir.string() + "': " + std::strerror(why);
     return std::nullopt;
   }
   return DataFolderLock(fd);

@@ -127,8 +127,8 @@ class Round {
     if (start != wanted)
       Say(engine::Format("start {0} is not offered with {1}; starting {2}", wanted,
                          Count(level.opponentCountValue(), "opponent"), start));
-    return StepTo(panel, [&] { return level.startPositionValue(); }, start, names::kStartPosDecrease,
-                  names::kStartPosIncrease);
+    return StepTo(
+        panel, [&] { return level.startPositionValue(); }, start, names::kStartPosDecrease, names::kStartPosIncrease);
   }
 
   void Play() {
@@ -149,9 +149,12 @@ class Round {
     Say(engine::Format("race on map {0}: {1}, {2}, {3}, start {4}", data.sceneIndex, Count(data.laps, "lap"),
                        Count(data.playerCount - 1, "opponent"), data.difficulty, data.playerPos));
     if (!Press(menu.LevelSelectPanel, names::kRaceButton)) return;
-    if (!Until([&] { return engine::SceneManager::GetActiveScene().buildIndex == report_.map &&
-                            static_cast<bool>(game::SceneInitializer::Instance); },
-               10, "the race scene"))
+    if (!Until(
+            [&] {
+              return engine::SceneManager::GetActiveScene().buildIndex == report_.map &&
+                     static_cast<bool>(game::SceneInitializer::Instance);
+            },
+            10, "the race scene"))
       return;
     if (!Race()) return;
     if (!Until(MenuReady, 10, "the main menu after the race") || !Step()) return;
@@ -175,15 +178,18 @@ class Round {
     if (!level) return Fail("no single-player set-up panel");
     if (options_.map && !Press(panel, names::MapCardName(*options_.map))) return false;
     if (options_.laps &&
-        !StepTo(panel, [&] { return level->lapCountValue(); }, *options_.laps, names::kLapDecrease, names::kLapIncrease))
+        !StepTo(
+            panel, [&] { return level->lapCountValue(); }, *options_.laps, names::kLapDecrease, names::kLapIncrease))
       return false;
-    if (options_.opponents && !StepTo(panel, [&] { return level->opponentCountValue(); }, *options_.opponents,
-                                      names::kOpponentDecrease, names::kOpponentIncrease))
+    if (options_.opponents && !StepTo(
+                                  panel, [&] { return level->opponentCountValue(); }, *options_.opponents,
+                                  names::kOpponentDecrease, names::kOpponentIncrease))
       return false;
     if (options_.start && !StepToStart(panel, *level)) return false;
     if (options_.difficulty &&
-        !StepTo(panel, [&] { return level->difficultyIndexValue(); }, static_cast<int>(*options_.difficulty),
-                names::kDifficultyDecrease, names::kDifficultyIncrease))
+        !StepTo(
+            panel, [&] { return level->difficultyIndexValue(); }, static_cast<int>(*options_.difficulty),
+            names::kDifficultyDecrease, names::kDifficultyIncrease))
       return false;
     return true;
   }
@@ -196,7 +202,8 @@ class Round {
     };
     if (!Until(finished, 30 * 60, "the player's finish", [&] {
           if (!pilot) pilot = Autopilot::TakeOver();
-        })) return false;
+        }))
+      return false;
     Say("finished; waiting for the other cars");
     // The rest of the field, for the result rows; a straggler does not hold up the round.
     const auto everyone = [] {
@@ -220,11 +227,7 @@ class Round {
 
   void PrintResults() {
     out_ << "\nResult (map " << report_.map << ")\n";
-    out_ << std::left << std::setw(6) << "Pos" << std::setw(20) << "Driver" << std::setw(14) << "Time" << "Reward\n";
-    for (const ResultRow& r : report_.results)
-      out_ << std::left << std::setw(6) << r.position << std::setw(20) << r.name << std::setw(14) << r.time
-           << r.reward << '\n';
-    out_ << "Coins: " << report_.coinsBefore << " -> " << report_.coinsAfter << "\n\n";
+    PrintResultTable(out_, report_);
   }
 
   const RoundOptions& options_;
@@ -253,6 +256,15 @@ void PrintLogTo(engine::World& world, std::ostream& out) {
     }
     out << e.text << '\n';
   });
+}
+
+void PrintResultTable(std::ostream& out, const RoundReport& report) {
+  out << std::left << std::setw(6) << "Pos" << std::setw(20) << "Driver" << std::setw(14) << "Time"
+      << "Reward\n";
+  for (const ResultRow& r : report.results)
+    out << std::left << std::setw(6) << r.position << std::setw(20) << r.name << std::setw(14) << r.time << r.reward
+        << '\n';
+  out << "Coins: " << report.coinsBefore << " -> " << report.coinsAfter << "\n\n";
 }
 
 RoundReport RunHeadlessRound(const RoundOptions& options, std::ostream& out) {

@@ -3,11 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <iomanip>
 #include <ostream>
 #include <thread>
 
-#include "content/build/GameBuild.h"
 #include "content/core/BootScene.h"
 #include "content/menu/MainMenuScene.h"
 #include "core/GameManager.h"
@@ -69,12 +67,8 @@ const char* MapButton(int map) {
 class OnlineRound {
  public:
   OnlineRound(const RoundOptions& options, std::ostream& out)
-      : options_(options), online_(*options.online), out_(out), world_(Config()) {
-    world_.log().SetSink([this](const engine::LogEntry& e) {
-      if (e.level == engine::LogLevel::Warning) out_ << "warning: ";
-      if (e.level == engine::LogLevel::Error) out_ << "error: ";
-      out_ << e.text << '\n';
-    });
+      : options_(options), online_(*options.online), out_(out), world_(GameConfig(options, engine::ClockMode::Wall)) {
+    PrintLogTo(world_, out_);
   }
 
   RoundReport Run() {
@@ -84,15 +78,6 @@ class OnlineRound {
   }
 
  private:
-  engine::WorldConfig Config() const {
-    engine::WorldConfig config;
-    config.dataDir = options_.dataDir;
-    config.buildList = content::GameBuildList();
-    config.clock = engine::ClockMode::Wall;
-    config.seed = options_.seed;
-    return config;
-  }
-
   void Say(const std::string& line) { out_ << "racer: " << line << std::endl; }
   bool Fail(const std::string& what) {
     if (report_.failure.empty()) report_.failure = what;
@@ -115,8 +100,8 @@ class OnlineRound {
   }
   bool Until(const std::function<bool()>& done, float seconds, const std::string& what,
              const std::function<void()>& each = {}) {
-    return Wait(done, seconds, each) || Fail("timed out after " + std::to_string(static_cast<int>(seconds)) +
-                                             " s waiting for " + what);
+    return Wait(done, seconds, each) ||
+           Fail("timed out after " + std::to_string(static_cast<int>(seconds)) + " s waiting for " + what);
   }
   bool Press(const std::string& name) {
     const auto button = ShownWith<ui::Button>(name);
@@ -185,7 +170,8 @@ class OnlineRound {
     const auto limit = [] { return std::atoi(TextOf("MaxPlayerText").c_str()); };
     for (int i = 0; i < 10 && limit() != online_.players; ++i)
       if (!Press(limit() < online_.players ? names::kMaxPlayerRightButton : names::kMaxPlayerLeftButton)) return false;
-    if (limit() != online_.players) return Fail("the host panel refused " + std::to_string(online_.players) + " players");
+    if (limit() != online_.players)
+      return Fail("the host panel refused " + std::to_string(online_.players) + " players");
     if (!Type(names::kRoomNameInput, online_.session)) return false;
     if (!online_.password.empty() && !Type(names::kRoomPasswordInput, online_.password)) return false;
     if (!Press(names::kHostButton)) return false;
@@ -197,9 +183,11 @@ class OnlineRound {
       return false;
     // Pressed again while the start warning shows (a player who just joined is not ready yet).
     int frames = 0;
-    return Until([&] { return InRaceScene(); }, 60, "the race scene", [&] {
-      if (frames++ % kFps == 0 && Shown(names::kStartGameButton)) ShownWith<ui::Button>(names::kStartGameButton)->Click();
-    });
+    return Until([&] { return InRaceScene(); }, 60, "the race scene",
+                 [&] {
+                   if (frames++ % kFps == 0 && Shown(names::kStartGameButton))
+                     ShownWith<ui::Button>(names::kStartGameButton)->Click();
+                 });
   }
 
   bool JoinSession() {
@@ -209,7 +197,8 @@ class OnlineRound {
         return false;
     } else {
       const std::string row = names::SessionRowName(online_.session);
-      if (!Until([&] { return static_cast<bool>(Shown(row)); }, 120, "the session " + online_.session + " to be listed"))
+      if (!Until([&] { return static_cast<bool>(Shown(row)); }, 120,
+                 "the session " + online_.session + " to be listed"))
         return false;
       if (!Press(row)) return false;
     }
@@ -287,11 +276,8 @@ class OnlineRound {
 
   void PrintResults() {
     out_ << "\nOnline result (map " << report_.map << ", session " << online_.session << ")\n";
-    out_ << std::left << std::setw(6) << "Pos" << std::setw(20) << "Driver" << std::setw(14) << "Time" << "Reward\n";
-    for (const ResultRow& r : report_.results)
-      out_ << std::left << std::setw(6) << r.position << std::setw(20) << r.name << std::setw(14) << r.time
-           << r.reward << '\n';
-    out_ << "Coins: " << report_.coinsBefore << " -> " << report_.coinsAfter << "\n\n" << std::flush;
+    PrintResultTable(out_, report_);
+    out_ << std::flush;
   }
 
   const RoundOptions& options_;

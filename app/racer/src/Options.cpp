@@ -54,37 +54,37 @@ bool IsOnlineOption(std::string_view arg) {
          arg == "--region" || arg == "--name";
 }
 
-// Applies one online option; the error text, or empty when it was taken.
-std::string TakeOnline(OnlineOptions& online, std::string_view arg, std::string_view value) {
-  const auto bad = [&](const char* expected) {
-    return "bad value '" + std::string(value) + "' for " + std::string(arg) + ": expected " + expected;
-  };
+// Applies one online option; what the value should have been, or null when it was taken.
+const char* TakeOnline(OnlineOptions& online, std::string_view arg, std::string_view value) {
   if (arg == "--online") {
-    if (value == "host") online.role = OnlineOptions::Role::Host;
-    else if (value == "join") online.role = OnlineOptions::Role::Join;
-    else return bad("host or join");
+    if (value == "host")
+      online.role = OnlineOptions::Role::Host;
+    else if (value == "join")
+      online.role = OnlineOptions::Role::Join;
+    else
+      return "host or join";
   } else if (arg == "--cloud") {
     const auto address = HostAndPort(value);
-    if (!address) return bad("HOST:PORT");
+    if (!address) return "HOST:PORT";
     online.cloudHost = address->first;
     online.cloudPort = address->second;
   } else if (arg == "--session") {
-    if (value.empty()) return bad("a session name");
+    if (value.empty()) return "a session name";
     online.session = value;
   } else if (arg == "--password") {
     online.password = value;
   } else if (arg == "--players") {
     const auto n = InRange(value, 2, 8);
-    if (!n) return bad("a number from 2 to 8");
+    if (!n) return "a number from 2 to 8";
     online.players = *n;
   } else if (arg == "--region") {
-    if (value.empty()) return bad("a region code");
+    if (value.empty()) return "a region code";
     online.region = Lower(value);
   } else if (arg == "--name") {
-    if (value.empty()) return bad("a player name");
+    if (value.empty()) return "a player name";
     online.name = value;
   }
-  return {};
+  return nullptr;
 }
 
 std::string CheckOnline(const RoundOptions& options, bool online) {
@@ -157,13 +157,6 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   std::string_view onlineOnly;  // an online option given without --online
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (IsOnlineOption(arg)) {
-      if (i + 1 >= args.size()) return fail("option " + std::string(arg) + " needs a value");
-      if (std::string error = TakeOnline(online, arg, args[++i]); !error.empty()) return fail(std::move(error));
-      onlineSeen = onlineSeen || arg == "--online";
-      if (arg != "--online") onlineOnly = arg;
-      continue;
-    }
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
       return parsed;
@@ -172,14 +165,21 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       options.headless = true;
       continue;
     }
-    const bool takesValue = arg == "--data-dir" || arg == "--map" || arg == "--laps" || arg == "--opponents" ||
-                            arg == "--start" || arg == "--difficulty" || arg == "--seed";
+    const bool onlineOption = IsOnlineOption(arg);
+    const bool takesValue = onlineOption || arg == "--data-dir" || arg == "--map" || arg == "--laps" ||
+                            arg == "--opponents" || arg == "--start" || arg == "--difficulty" || arg == "--seed";
     if (!takesValue) return fail("unknown option '" + std::string(arg) + "'");
     if (i + 1 >= args.size()) return fail("option " + std::string(arg) + " needs a value");
     const std::string_view value = args[++i];
     const auto bad = [&](const char* expected) {
       return fail("bad value '" + std::string(value) + "' for " + std::string(arg) + ": expected " + expected);
     };
+    if (onlineOption) {
+      if (const char* expected = TakeOnline(online, arg, value)) return bad(expected);
+      onlineSeen = onlineSeen || arg == "--online";
+      if (arg != "--online") onlineOnly = arg;
+      continue;
+    }
     if (arg == "--data-dir") {
       if (value.empty()) return bad("a folder");
       options.dataDir = std::filesystem::path(value);
@@ -199,7 +199,8 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
       options.seed = *seed;
     }
   }
-  if (!onlineSeen && !onlineOnly.empty()) return fail("option " + std::string(onlineOnly) + " needs --online host|join");
+  if (!onlineSeen && !onlineOnly.empty())
+    return fail("option " + std::string(onlineOnly) + " needs --online host|join");
   if (onlineSeen) options.online = online;
   if (std::string error = CheckOnline(options, onlineSeen); !error.empty()) return fail(std::move(error));
   parsed.options = std::move(options);

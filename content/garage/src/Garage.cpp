@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "CarTemplates.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
@@ -17,7 +18,6 @@
 #include "garage/VehicleCustomization.h"
 #include "ui/Build.h"
 #include "ui/RectTransform.h"
-#include "CarTemplates.h"
 
 namespace content {
 
@@ -36,9 +36,14 @@ struct Bound {
   const char* key;
   double lo, hi;
 };
-constexpr Bound kBounds[] = {{"colorIndex", 0, kMaxColors - 1}, {"speed", 120, 400}, {"acceleration", 0, 1},
-                             {"control", 0, 1},  {"fuel", 0, 1},  {"integrity", 0, 1},
-                             {"carType", 0, 2},  {"price", 0, 1e9}};
+constexpr Bound kBounds[] = {{"colorIndex", 0, kMaxColors - 1},
+                             {"speed", 120, 400},
+                             {"acceleration", 0, 1},
+                             {"control", 0, 1},
+                             {"fuel", 0, 1},
+                             {"integrity", 0, 1},
+                             {"carType", 0, 2},
+                             {"price", 0, 1e9}};
 
 // The asset's failure, naming the file and the member.
 [[noreturn]] void Refuse(const char* file, const std::string& where, const std::string& what) {
@@ -49,8 +54,10 @@ template <class T>
 void CheckBound(const char* file, const std::string& where, const char* key, const T& value) {
   if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
     double v = 0;
-    if constexpr (std::is_enum_v<T>) v = static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
-    else v = static_cast<double>(value);
+    if constexpr (std::is_enum_v<T>)
+      v = static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
+    else
+      v = static_cast<double>(value);
     for (const Bound& b : kBounds)
       if (std::string_view(b.key) == key && !(v >= b.lo && v <= b.hi))
         Refuse(file, where, engine::Format("is {0}, outside {1} to {2}", v, b.lo, b.hi));
@@ -162,11 +169,11 @@ engine::TemplateRef SwatchTemplate() {
     ui::SetRect(root, {0, 0, 80, 80});
     root.AddComponent<ui::Image>()->color = {0.15f, 0.15f, 0.18f, 1};
     root.AddComponent<ui::Button>();
-    auto swatch = root.AddComponent<game::GarageColorButton>();
-    swatch->colorIcon = ui::MakeImage("Icon", &root.transform(), {8, 6, 64, 48});
+    auto button = root.AddComponent<game::GarageColorButton>();
+    button->colorIcon = ui::MakeImage("Icon", &root.transform(), {8, 6, 64, 48});
     auto name = ui::MakeText("Name", &root.transform(), {0, 58, 80, 20}, "", 10);
     name->alignment = ui::TextAlign::Center;
-    swatch->colorName = name;
+    button->colorName = name;
   });
   return swatch;
 }
@@ -214,8 +221,8 @@ GaragePanel BuildGaragePanel(engine::Transform& canvas) {
   name->alignment = ui::TextAlign::Center;
   garage->carNameText = name;
 
-  garage->selectedIndicator = ui::MakePanel("SelectedIndicator", &panel, {560, 95, 160, 36},
-                                            engine::Color{0.1f, 0.6f, 0.25f, 1});
+  garage->selectedIndicator =
+      ui::MakePanel("SelectedIndicator", &panel, {560, 95, 160, 36}, engine::Color{0.1f, 0.6f, 0.25f, 1});
   auto selected = ui::MakeText("Label", &garage->selectedIndicator->transform(), {0, 6, 160, 24}, "Selected", 18);
   selected->alignment = ui::TextAlign::Center;
 

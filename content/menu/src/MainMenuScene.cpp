@@ -153,8 +153,9 @@ void BuildMainPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, Tran
   auto garage = BuildGaragePanel(canvas);
   m.GaragePanel = garage.panel;
   BackToMain(m.GaragePanel->transform(), menu);
-  Button(menu::kGarageButton, t, {300, 560, 200, 60}, "Garage",
-         Open(menu, m.GaragePanel, [g = garage.garage] { if (g) g->LoadData(); }));
+  Button(menu::kGarageButton, t, {300, 560, 200, 60}, "Garage", Open(menu, m.GaragePanel, [g = garage.garage] {
+           if (g) g->LoadData();
+         }));
   Button(menu::kSettingsButton, t, {780, 560, 200, 60}, "Settings", Open(menu, m.SettingsPanel));
   Button(menu::kCareerButton, t, {1020, 560, 200, 60}, "Career", Open(menu, m.CareerPanel));
 }
@@ -168,7 +169,8 @@ void BuildSettingsPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu) 
   ui::MakeText("MusicTitle", &t, {300, 200, 200, 40}, "Music", 18);
   s->musicSlider = ui::MakeSlider("MusicSlider", &t, {520, 200, 400, 40});
   ui::MakeText("GraphicsTitle", &t, {300, 270, 200, 40}, "Graphics", 18);
-  const auto quality = [&](const char* name, const char* label, float x, Ref<ui::Button>& button, Ref<ui::Image>& mark) {
+  const auto quality = [&](const char* name, const char* label, float x, Ref<ui::Button>& button,
+                           Ref<ui::Image>& mark) {
     button = ui::MakeButton(name, &t, {x, 270, 120, 44}, label);
     mark = ui::MakeImage("Selected", &button->transform(), {x, 316, 120, 6}, {0.3f, 0.8f, 1, 1});
   };
@@ -212,8 +214,7 @@ void BuildModePanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu) {
   mode->multiPlayerButton->onClick.Add(ui::Bind(menu, &game::MainMenuUI::MultiplayerSelected));
 }
 
-void BuildLevelSelectPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu,
-                           const std::vector<MapCard>& cards) {
+void BuildLevelSelectPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, const std::vector<MapCard>& cards) {
   Transform& t = m.LevelSelectPanel->transform();
   auto level = m.LevelSelectPanel->AddComponent<game::SinglePlayerLevelController>();
   level->modeUIPanel = m.ModePanel;
@@ -241,8 +242,8 @@ void BuildLevelSelectPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& men
     x += 140;
   }
 
-  Wire(MakeStepper(t, 120, "Laps", menu::kLapDecrease, menu::kLapIncrease, "LapCount"),
-       level->lapDecreaseButton, level->lapIncreaseButton, level->lapCountText);
+  Wire(MakeStepper(t, 120, "Laps", menu::kLapDecrease, menu::kLapIncrease, "LapCount"), level->lapDecreaseButton,
+       level->lapIncreaseButton, level->lapCountText);
   Wire(MakeStepper(t, 190, "Opponents", menu::kOpponentDecrease, menu::kOpponentIncrease, "OpponentCount"),
        level->opponentDecreaseButton, level->opponentIncreaseButton, level->opponentCountText);
   Wire(MakeStepper(t, 260, "Start position", menu::kStartPosDecrease, menu::kStartPosIncrease, "StartPos"),
@@ -325,15 +326,13 @@ engine::TemplateRef LobbyRowTemplate() {
     auto data = RowRoot<game::LobbyData>(root, 700, 52);
     Transform& t = root.transform();
     data->playerNameField = PlainText("PlayerNameText", t, {16, 8, 300, 36}, 20);
-    data->isReadyIcon = ui::MakeImage("ReadyIcon", &t, {330, 14, 24, 24}, {0.3f, 0.9f, 0.4f, 1})
-                            ->gameObject()
-                            .RefAs<GameObject>();
-    data->isNotReadyIcon = ui::MakeImage("NotReadyIcon", &t, {330, 14, 24, 24}, {0.9f, 0.3f, 0.3f, 1})
-                               ->gameObject()
-                               .RefAs<GameObject>();
+    data->isReadyIcon =
+        ui::MakeImage("ReadyIcon", &t, {330, 14, 24, 24}, {0.3f, 0.9f, 0.4f, 1})->gameObject().RefAs<GameObject>();
+    data->isNotReadyIcon =
+        ui::MakeImage("NotReadyIcon", &t, {330, 14, 24, 24}, {0.9f, 0.3f, 0.3f, 1})->gameObject().RefAs<GameObject>();
     data->isReadyField = ui::MakeText("ReadyText", &t, {364, 8, 140, 36}, "", 18);
-    data->readyButton = Button(menu::kReadyButton, t, {514, 6, 80, 40}, "Ready",
-                               ui::Bind(data, &game::LobbyData::OnReadyClick));
+    data->readyButton =
+        Button(menu::kReadyButton, t, {514, 6, 80, 40}, "Ready", ui::Bind(data, &game::LobbyData::OnReadyClick));
     data->readyButton->interactable = false;  // only the own row's toggle works
     auto kick = Button(menu::kKickButton, t, {604, 6, 80, 40}, "Kick", ui::Bind(data, &game::LobbyData::OnKickClick));
     data->kickButton = kick->gameObject().RefAs<GameObject>();
@@ -343,9 +342,9 @@ engine::TemplateRef LobbyRowTemplate() {
 }
 
 // Map buttons of the host panel: build index, name and preview colour from the map list.
-ui::SpriteRef MapPreview(const std::vector<MapCard>& cards, int mapIndex, const char* name) {
+ui::SpriteRef MapPreview(const std::vector<MapCard>& cards, game::MapSceneIndex map, const char* name) {
   for (const MapCard& card : cards)
-    if (static_cast<int>(card.scene.mapIndex) == mapIndex) return ui::MakeSprite(name, card.preview);
+    if (card.scene.mapIndex == map) return ui::MakeSprite(name, card.preview);
   return ui::MakeSprite(name, {0.4f, 0.4f, 0.45f, 1});
 }
 
@@ -366,10 +365,10 @@ void BuildHostPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, cons
   room->jungleButton = ui::MakeButton(menu::kJungleButton, &host, {180, 230, 130, 60}, "Jungle", kCardColor);
   room->snowButton = ui::MakeButton(menu::kSnowButton, &host, {320, 230, 130, 60}, "Snow Mountain", kCardColor);
   room->desertButton = ui::MakeButton(menu::kDesertButton, &host, {460, 230, 130, 60}, "Desert", kCardColor);
-  room->metroPreview = MapPreview(cards, 1, "MetroPreview");
-  room->junglePreview = MapPreview(cards, 3, "JunglePreview");
-  room->snowPreview = MapPreview(cards, 2, "SnowPreview");
-  room->desertPreview = MapPreview(cards, 5, "DesertPreview");
+  room->metroPreview = MapPreview(cards, game::MapSceneIndex::CityMap, "MetroPreview");
+  room->junglePreview = MapPreview(cards, game::MapSceneIndex::ForestMap, "JunglePreview");
+  room->snowPreview = MapPreview(cards, game::MapSceneIndex::SnowMap, "SnowPreview");
+  room->desertPreview = MapPreview(cards, game::MapSceneIndex::DesertMap, "DesertPreview");
   room->mapPreviewImage = ui::MakeImage("MapPreviewImage", &host, {40, 310, 550, 180});
   room->mapNameText = ui::MakeText("MapNameText", &host, {40, 494, 550, 36}, "", 22);
 
@@ -377,8 +376,8 @@ void BuildHostPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, cons
        room->gameModeLeftButton, room->gameModeRightButton, room->gameModeText);
   Wire(MakeStepper(host, 110, "Max Players", menu::kMaxPlayerLeftButton, menu::kMaxPlayerRightButton, "MaxPlayerText"),
        room->maxPlayerLeftButton, room->maxPlayerRightButton, room->maxPlayerText);
-  Wire(MakeStepper(host, 180, "AI Opponents", menu::kAiLeftButton, menu::kAiRightButton, "AiText"),
-       room->aiLeftButton, room->aiRightButton, room->aiText);
+  Wire(MakeStepper(host, 180, "AI Opponents", menu::kAiLeftButton, menu::kAiRightButton, "AiText"), room->aiLeftButton,
+       room->aiRightButton, room->aiText);
   Wire(MakeStepper(host, 250, "Opponent Difficulty", menu::kDifficultyLeftButton, menu::kDifficultyRightButton,
                    "DifficultyText"),
        room->difficultyLeftButton, room->difficultyRightButton, room->difficultyText);
@@ -412,8 +411,8 @@ void BuildLobbyPanel(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu) {
 }
 
 // The online screens inside the shared multiplayer frame, and the disconnection notice.
-void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu,
-                            const std::vector<MapCard>& cards, Transform& canvas) {
+void BuildMultiplayerPanels(game::MainMenuUI& m, const Ref<game::MainMenuUI>& menu, const std::vector<MapCard>& cards,
+                            Transform& canvas) {
   Transform& frame = m.multiplayerPanel->transform();
   m.multiplayerBackButton = BackToMain(frame, menu);
   const auto screen = [&](const char* name) {

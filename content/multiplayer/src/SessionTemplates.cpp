@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "content/multiplayer/NetworkTemplates.h"
 #include "content/tracks/TrackData.h"
@@ -23,19 +25,18 @@ engine::TemplateRef LobbyManagementTemplate() {
 }
 
 engine::TemplateRef MenuRunnerTemplate() {
-  static const engine::TemplateRef runner = engine::MakeTemplate("MainMenuRunner", [](engine::GameObject& root) {
-    root.AddComponent<net::NetworkRunner>();
-  });
+  static const engine::TemplateRef runner =
+      engine::MakeTemplate("MainMenuRunner", [](engine::GameObject& root) { root.AddComponent<net::NetworkRunner>(); });
   return runner;
 }
 
 int FewestStartSlots() {
   int fewest = game::kMaxSessionPlayers;
-  for (const char* track : {"City", "Snow", "Forest", "Desert"}) {
+  for (const std::string_view track : tracks::kTrackNames) {
     try {
       fewest = std::min(fewest, static_cast<int>(tracks::LoadTrack(track).startSlots.size()));
     } catch (const std::exception& e) {
-      engine::Debug::LogError(std::string("Start slots of ") + track + " unknown: " + e.what());
+      engine::Debug::LogError("Start slots of " + std::string(track) + " unknown: " + e.what());
     }
   }
   return fewest;

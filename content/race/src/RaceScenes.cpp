@@ -78,7 +78,8 @@ engine::Ref<vehicle::TouchControl> Control(const std::string& name, engine::Tran
 }
 
 void BuildControls(Hud& hud) {
-  hud.controllerPanel = Panel("ControllerPanel", &hud.canvas->transform(), {0, 0, kScreenW, kScreenH}, false, std::nullopt);
+  hud.controllerPanel =
+      Panel("ControllerPanel", &hud.canvas->transform(), {0, 0, kScreenW, kScreenH}, false, std::nullopt);
   auto& p = hud.controllerPanel->transform();
   hud.steerLeft = Control("SteerLeft", p, {40, 560, 120, 120});
   hud.steerRight = Control("SteerRight", p, {180, 560, 120, 120});
@@ -157,8 +158,8 @@ Hud BuildHud(engine::Ref<game::ResetCar> reset) {
   hud.timerText->alignment = ui::TextAlign::Center;
 
   hud.multiplayerPanel = Panel("MultiplayerPanel", &canvas, {390, 240, 500, 200}, false);
-  ui::MakeText("Waiting", &hud.multiplayerPanel->transform(), {0, 30, 500, 40}, "Waiting for players", 26)
-      ->alignment = ui::TextAlign::Center;
+  ui::MakeText("Waiting", &hud.multiplayerPanel->transform(), {0, 30, 500, 40}, "Waiting for players", 26)->alignment =
+      ui::TextAlign::Center;
   hud.connected = ui::MakeText("Connected", &hud.multiplayerPanel->transform(), {0, 100, 500, 50}, "0", 36);
   hud.connected->alignment = ui::TextAlign::Center;
 
@@ -321,6 +322,8 @@ std::vector<float> TrackTargetSpeeds(int buildIndex) {
   return speeds;
 }
 
-std::vector<engine::SceneDef> RaceScenes() { return {CityMapScene(), SnowMapScene(), ForestMapScene(), DesertMapScene()}; }
+std::vector<engine::SceneDef> RaceScenes() {
+  return {CityMapScene(), SnowMapScene(), ForestMapScene(), DesertMapScene()};
+}
 
 }  // namespace content

@@ -131,7 +131,8 @@ SeasonList ReadSeasons(const Json& asset) {
     }
     auto season = std::make_shared<sp::SeasonPassData>();
     if (auto error = ReadSeason(asset[i], *season); !error.empty()) {
-      engine::Debug::LogError(engine::Format("Season definition {0} of {1} left out: {2}", i, kSeasonsAssetPath, error));
+      engine::Debug::LogError(
+          engine::Format("Season definition {0} of {1} left out: {2}", i, kSeasonsAssetPath, error));
       continue;
     }
     seasons.push_back(std::move(season));
@@ -155,9 +156,8 @@ const SeasonList& SeasonsAsset() {
 engine::TemplateRef RewardPopupTemplate() {
   auto& popup = kPopup.Get();
   if (!popup)
-    popup = engine::MakeTemplate(kRewardPopupName, [](engine::GameObject& root) {
-      root.AddComponent<sp::SeasonPassPopupView>();
-    });
+    popup = engine::MakeTemplate(kRewardPopupName,
+                                 [](engine::GameObject& root) { root.AddComponent<sp::SeasonPassPopupView>(); });
   return popup;
 }
 

@@ -18,10 +18,10 @@ constexpr float kWallSample = 4;        // m of track between wall edge samples
 constexpr float kWallTolerance = 0.3f;  // m a wall section may stray from the true edge
 constexpr float kWallMaxLength = 80;    // m
 constexpr float kWallThickness = 1;
-constexpr float kWallOverlap = 1;       // m added to each section so that bends leave no gaps
+constexpr float kWallOverlap = 1;  // m added to each section so that bends leave no gaps
 constexpr float kLineDepth = 2;
 constexpr float kMinRadius = 4;
-constexpr double kMaxExtent = 100000;   // m (or km/h): the largest number an asset may hold
+constexpr double kMaxExtent = 100000;  // m (or km/h): the largest number an asset may hold
 // Bounds on the work a track asset can ask for: building it and every frame of a race
 // walk these lists.
 constexpr size_t kMaxControlPoints = 256;
@@ -90,9 +90,7 @@ float Finite(const engine::Json& v, const std::string& what) {
   return static_cast<float>(d);
 }
 
-float Number(const engine::Json& j, const char* key) {
-  return Finite(Member(j, key), std::string("\"") + key + "\"");
-}
+float Number(const engine::Json& j, const char* key) { return Finite(Member(j, key), std::string("\"") + key + "\""); }
 
 int Integer(const engine::Json& j, const char* key) {
   const engine::Json& v = Member(j, key);
@@ -149,12 +147,14 @@ std::vector<WaypointData> Waypoints(const Path& path, const engine::Json& asset)
   Require(spacing > 2 * radius, "waypointSpacing must exceed twice the radius");
   Require(fast > 0 && slow > 0, "target speeds must be positive");
 
-  Require(path.length() <= kMaxCourseLength, "the course is longer than " + std::to_string(static_cast<int>(kMaxCourseLength)) + " m");
+  Require(path.length() <= kMaxCourseLength,
+          "the course is longer than " + std::to_string(static_cast<int>(kMaxCourseLength)) + " m");
   const int count = std::max(4, static_cast<int>(std::lround(path.length() / spacing)));
   Require(count <= kMaxWaypoints, "waypointSpacing gives more than " + std::to_string(kMaxWaypoints) + " waypoints");
   const float step = path.length() / static_cast<float>(count);
   std::vector<WaypointData> out;
-  for (int i = 0; i < count; ++i) out.push_back({path.PointAt((static_cast<float>(i) + 0.5f) * step), radius, fast, false});
+  for (int i = 0; i < count; ++i)
+    out.push_back({path.PointAt((static_cast<float>(i) + 0.5f) * step), radius, fast, false});
   // Measured on the course: a bend, or a course too short for the spacing, brings them closer.
   for (int i = 0; i < count; ++i) {
     const int next = (i + 1) % count;

@@ -25,19 +25,17 @@ std::string NameOr(E v, const Names<E, N>& names) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-constexpr Names<GameType, 2> kGameTypeNames{{{GameType::SinglePlayer, "SinglePlayer"},
-                                             {GameType::Multiplayer, "Multiplayer"}}};
+constexpr Names<GameType, 2> kGameTypeNames{
+    {{GameType::SinglePlayer, "SinglePlayer"}, {GameType::Multiplayer, "Multiplayer"}}};
 constexpr Names<Difficulty, 3> kDifficultyNames{
     {{Difficulty::Easy, "Easy"}, {Difficulty::Medium, "Medium"}, {Difficulty::Hard, "Hard"}}};
 constexpr Names<RaceType, 1> kRaceTypeNames{{{RaceType::Race, "Race"}}};
 constexpr Names<RcaeRewardTypes, 3> kRewardNames{{{RcaeRewardTypes::Champion, "Champion"},
-                                                   {RcaeRewardTypes::RunnerUp, "RunnerUp"},
-                                                   {RcaeRewardTypes::Third, "Third"}}};
+                                                  {RcaeRewardTypes::RunnerUp, "RunnerUp"},
+                                                  {RcaeRewardTypes::Third, "Third"}}};
 constexpr Names<MapSceneIndex, 4> kMapNames{{{MapSceneIndex::CityMap, "CityMap"},
                                              {MapSceneIndex::ForestMap, "ForestMap"},
                                              {MapSceneIndex::SnowMap, "SnowMap"},

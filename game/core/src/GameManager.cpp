@@ -26,12 +26,6 @@ std::int64_t SaturatingSubtract(std::int64_t a, std::int64_t b) {
   return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
-std::string Join(const std::vector<std::string>& keys) {
-  std::string out;
-  for (const auto& k : keys) out += (out.empty() ? "" : ", ") + k;
-  return out;
-}
-
 }  // namespace
 
 void GameManager::Awake() {
@@ -80,9 +74,18 @@ void GameManager::OnRaceEnded(GameType gameType, const std::string& playerName, 
   std::int64_t amount = 0;
   if (gameType == GameType::Multiplayer) {
     switch (rewardType) {
-      case RcaeRewardTypes::Champion: amount = d.mpChampion; ++d.championInRaceCount; break;
-      case RcaeRewardTypes::RunnerUp: amount = d.mpRunnerup; ++d.runnerupInRaceCount; break;
-      case RcaeRewardTypes::Third: amount = d.mpThird; ++d.thirdInRaceCount; break;
+      case RcaeRewardTypes::Champion:
+        amount = d.mpChampion;
+        ++d.championInRaceCount;
+        break;
+      case RcaeRewardTypes::RunnerUp:
+        amount = d.mpRunnerup;
+        ++d.runnerupInRaceCount;
+        break;
+      case RcaeRewardTypes::Third:
+        amount = d.mpThird;
+        ++d.thirdInRaceCount;
+        break;
     }
   } else if (gameType == GameType::SinglePlayer) {
     switch (rewardType) {
@@ -93,11 +96,10 @@ void GameManager::OnRaceEnded(GameType gameType, const std::string& playerName, 
   }
   d.totalCoinWon = SaturatingAdd(d.totalCoinWon, amount);
   AddCoin(amount);  // saves the counters with the balance
-  engine::Debug::Log(engine::Format("🏆 {0} finished as {1} in {2}. Awarded {3} coins!", playerName, rewardType,
-                                    gameType, amount));
-  engine::Debug::Log(engine::Format("💰 Total Coins: {0} | Champion: {1} | Runner-up: {2} | Third: {3}",
-                                    d.DefaultCoin, d.championInRaceCount, d.runnerupInRaceCount,
-                                    d.thirdInRaceCount));
+  engine::Debug::Log(
+      engine::Format("🏆 {0} finished as {1} in {2}. Awarded {3} coins!", playerName, rewardType, gameType, amount));
+  engine::Debug::Log(engine::Format("💰 Total Coins: {0} | Champion: {1} | Runner-up: {2} | Third: {3}", d.DefaultCoin,
+                                    d.championInRaceCount, d.runnerupInRaceCount, d.thirdInRaceCount));
 }
 
 void GameManager::LoadProgress() {
@@ -113,14 +115,15 @@ void GameManager::LoadProgress() {
     return;
   }
   if (!j.is_object()) {
-    engine::Debug::LogWarning("Stored PlayerProgress is not a valid record, keeping the authored values: not an object");
+    engine::Debug::LogWarning(
+        "Stored PlayerProgress is not a valid record, keeping the authored values: not an object");
     return;
   }
   // Member by member: one damaged counter must not cost the balance.
   engine::JsonMemberReader reader(j);
   ProgressFields(*gameData, reader);
   if (const auto& damaged = reader.read().damaged; !damaged.empty())
-    engine::Debug::LogWarning("Stored PlayerProgress repaired, authored values kept for: " + Join(damaged));
+    engine::Debug::LogWarning("Stored PlayerProgress repaired, authored values kept for: " + engine::JoinList(damaged));
 }
 
 void GameManager::SaveProgress() const {

@@ -24,7 +24,8 @@ void SettingsManager::LoadSettings() {
   if (auto stored = SettingsSerializer::LoadSettings()) {
     currentSettings_ = *stored;
   } else {
-    if (!defaultSettings) engine::Debug::LogError("SettingsManager has no defaultSettings, using the built-in defaults");
+    if (!defaultSettings)
+      engine::Debug::LogError("SettingsManager has no defaultSettings, using the built-in defaults");
     currentSettings_ = SettingsData(defaultSettings ? *defaultSettings : SettingsScriptableObject{});
     SaveSettings();
   }

@@ -65,8 +65,7 @@ std::vector<std::string> Reconcile(CurrentVehicleData& stored, const PlayerVehic
   for (size_t i = 0; i < stored.availableVehicles.size(); ++i) {
     const auto& e = stored.availableVehicles[i];
     const bool duplicate = Entry(stored, e.vehicleId) != &e;
-    if (duplicate || !RosterRow(roster, e.vehicleId))
-      changes.push_back(engine::Format("car {0} removed", e.vehicleId));
+    if (duplicate || !RosterRow(roster, e.vehicleId)) changes.push_back(engine::Format("car {0} removed", e.vehicleId));
   }
   stored.availableVehicles = std::move(entries);
 
@@ -87,12 +86,6 @@ std::vector<std::string> Reconcile(CurrentVehicleData& stored, const PlayerVehic
   return changes;
 }
 
-std::string Join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
-  return out;
-}
-
 // One stored entry, member by member: a member that is missing or damaged takes the
 // value of the roster row with the entry's id (an entry of no row is dropped later).
 VehiclePairData ReadEntry(const engine::Json& j, std::int32_t id, const PlayerVehiclesSO& roster,
@@ -106,7 +99,7 @@ VehiclePairData ReadEntry(const engine::Json& j, std::int32_t id, const PlayerVe
     repaired.push_back(engine::JsonKey(e, &VehiclePairData::carType));
   }
   if (row && !repaired.empty())
-    changes.push_back(engine::Format("{0} of car {1} taken from the roster", Join(repaired), id));
+    changes.push_back(engine::Format("{0} of car {1} taken from the roster", engine::JoinList(repaired), id));
   return e;
 }
 
@@ -167,8 +160,9 @@ VehiclePairData::VehiclePairData(const VehiclePair& v)
       price(v.price) {}
 
 VehiclePair VehiclePairData::ToVehiclePair() const {
-  return VehiclePair{vehicleName, vehicleId, SinglePlayerPrefab, MultiplayerPrefab, ModelObject, colorIndex,
-                     speed, acceleration, control, fuel, integrity, carType, price};
+  return VehiclePair{
+      vehicleName, vehicleId, SinglePlayerPrefab, MultiplayerPrefab, ModelObject, colorIndex, speed, acceleration,
+      control,     fuel,      integrity,          carType,           price};
 }
 
 CurrentVehicleData::CurrentVehicleData(const PlayerVehiclesSO& playerVehiclesSO)
@@ -202,9 +196,9 @@ CurrentVehicleData CurrentVehicleData::Load(const PlayerVehiclesSO& defaultData,
     return read ? std::move(*read) : CurrentVehicleData(defaultData);
   }
   if (!read) {
-    engine::Debug::LogWarning(text.empty() ? "Stored vehicle data is empty; rebuilt from the roster."
-                                           : "Stored vehicle data is malformed (" + error +
-                                                 "); rebuilt from the roster.");
+    engine::Debug::LogWarning(text.empty()
+                                  ? "Stored vehicle data is empty; rebuilt from the roster."
+                                  : "Stored vehicle data is malformed (" + error + "); rebuilt from the roster.");
     CurrentVehicleData fresh(defaultData);
     Reconcile(fresh, defaultData, colors);
     fresh.Save();
@@ -214,7 +208,7 @@ CurrentVehicleData CurrentVehicleData::Load(const PlayerVehiclesSO& defaultData,
   const auto reconciled = Reconcile(data, defaultData, colors);
   changes.insert(changes.end(), reconciled.begin(), reconciled.end());
   if (!changes.empty()) {
-    engine::Debug::LogWarning("Stored vehicle data repaired from the roster: " + Join(changes));
+    engine::Debug::LogWarning("Stored vehicle data repaired from the roster: " + engine::JoinList(changes));
     data.Save();
   }
   return data;

@@ -14,8 +14,7 @@ void PlayerVehicleManager::Awake() {
   Instance.Set(engine::RefTo(*this));
   if (!playerVehiclesSO) engine::Debug::LogError("PlayerVehicleManager has no vehicle roster");
   static const PlayerVehiclesSO kNoRoster;
-  currentVehicleData = CurrentVehicleData::Load(playerVehiclesSO ? *playerVehiclesSO : kNoRoster,
-                                                vehicleColorSO.get());
+  currentVehicleData = CurrentVehicleData::Load(playerVehiclesSO ? *playerVehiclesSO : kNoRoster, vehicleColorSO.get());
 }
 
 VehiclePairData* PlayerVehicleManager::GetVehiclePairById(int carId) {
@@ -56,8 +55,8 @@ void PlayerVehicleManager::BuyCar(int carId, std::int64_t price) {
   if (!entry || entry->carType == CarType::Free) return;
   // The stored price is the only price; anything else (or a free ride) is refused.
   if (price <= 0 || price != entry->price) {
-    engine::Debug::LogWarning(
-        engine::Format("Purchase of {0} refused: offered price {1}, stored price {2}.", entry->vehicleName, price, entry->price));
+    engine::Debug::LogWarning(engine::Format("Purchase of {0} refused: offered price {1}, stored price {2}.",
+                                             entry->vehicleName, price, entry->price));
     return;
   }
   GameManager::Instance->SubtractCoin(price);
@@ -81,7 +80,8 @@ void PlayerVehicleManager::CustomizeVehicle(int carId, int colorIndex) {
     return;
   }
   if (!HasColor(colorIndex)) {
-    engine::Debug::LogWarning(engine::Format("Colour index {0} is outside the colour list; colour not changed.", colorIndex));
+    engine::Debug::LogWarning(
+        engine::Format("Colour index {0} is outside the colour list; colour not changed.", colorIndex));
     return;
   }
   entry->colorIndex = colorIndex;

@@ -42,8 +42,8 @@ void VehicleCustomization::LoadCustomization() {
     return;
   }
   if (!manager->HasColor(entry->colorIndex)) {
-    engine::Debug::LogWarning(engine::Format("Colour index {0} of car {1} is outside the colour list; paint left as it is.",
-                                             entry->colorIndex, carId));
+    engine::Debug::LogWarning(engine::Format(
+        "Colour index {0} of car {1} is outside the colour list; paint left as it is.", entry->colorIndex, carId));
     return;
   }
   ApplyColor(manager->GetVehicleColorByColorId(entry->colorIndex));
@@ -82,7 +82,8 @@ int VehicleCustomization::ApplyRandomColorToAICar() {
 void VehicleCustomization::ApplyColorToMP(int colourIndex) {
   auto* manager = Manager();
   if (!manager || !manager->HasColor(colourIndex)) {
-    engine::Debug::LogWarning(engine::Format("Colour index {0} is outside the colour list; car left unpainted.", colourIndex));
+    engine::Debug::LogWarning(
+        engine::Format("Colour index {0} is outside the colour list; car left unpainted.", colourIndex));
     return;
   }
   PaintOwnCopy(manager->GetVehicleColorByColorId(colourIndex));

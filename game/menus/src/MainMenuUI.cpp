@@ -12,7 +12,6 @@
 #include "engine/PlayerPrefs.h"
 #include "menus/ChatUI.h"
 #include "menus/LobbyData.h"
-#include "menus/Need.h"
 #include "menus/RegionButton.h"
 #include "menus/SessionButton.h"
 #include "menus/TrackAndSceneManager.h"
@@ -25,13 +24,23 @@ MenuSessions* Sessions() {
   return s ? s.get() : nullptr;
 }
 
-// A copy of the template under the holder, with its T on the root or below it.
+// A copy of the template under the holder, with its T on the root or below it. None, with
+// an error logged, when the editor references leave no such row; the caller skips it.
 template <class T>
 engine::Ref<T> NewRow(const engine::TemplateRef& prefab, const engine::Ref<engine::GameObject>& holder,
                       const char* what) {
-  auto row = engine::Instantiate(Need(prefab, what), &Need(holder, what).transform());
+  if (!Required(prefab, what)) return {};
+  if (!holder) {
+    engine::Debug::LogError(std::string(what) + " has no holder");
+    return {};
+  }
+  auto row = engine::Instantiate(*prefab, &holder->transform());
   auto component = row->GetComponentInChildren<T>(true);
-  if (!component) throw std::logic_error(std::string(what) + " carries no row component");
+  if (!component) {
+    engine::Debug::LogError(std::string(what) + " (template \"" + prefab->name() + "\") carries no row component");
+    // A row nothing can fill would pile up on every refresh.
+    engine::Destroy(*row);
+  }
   return component;
 }
 
@@ -63,8 +72,10 @@ void MainMenuUI::Start() {
   }
   SetPanel(NameSetPanel, false);
   SetPanel(MainPanel, true);
-  Need(gameData, "MainMenuUI.gameData").PlayerName = name;
-  if (playerNameText) playerNameText->text = gameData->PlayerName;
+  GameData* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  data->PlayerName = name;
+  if (playerNameText) playerNameText->text = data->PlayerName;
   // Back from an online race whose region re-join finished before this menu loaded.
   if (auto* sessions = Sessions(); sessions && sessions->GetConnected() && sessions->TakeReturnToSessionList()) {
     waitingConnection = true;
@@ -100,19 +111,25 @@ void MainMenuUI::CloseAllPanel() {
     SetPanel(*panel, false);
 }
 
-void MainMenuUI::SetSingleplayer() { Need(gameData, "MainMenuUI.gameData").gameType = GameType::SinglePlayer; }
+void MainMenuUI::SetSingleplayer() {
+  if (auto* data = Required(gameData, "MainMenuUI.gameData")) data->gameType = GameType::SinglePlayer;
+}
 
-void MainMenuUI::SetMultiplayer() { Need(gameData, "MainMenuUI.gameData").gameType = GameType::Multiplayer; }
+void MainMenuUI::SetMultiplayer() {
+  if (auto* data = Required(gameData, "MainMenuUI.gameData")) data->gameType = GameType::Multiplayer;
+}
 
 void MainMenuUI::SetPlayerName() {
-  const std::string& name = Need(gameData, "MainMenuUI.gameData").PlayerName;
-  if (playerNameText) playerNameText->text = name;
-  GameData& shared = SharedGameData();
+  const GameData* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  if (playerNameText) playerNameText->text = data->PlayerName;
+  GameData* shared = SharedGameData();
+  if (!shared) return;
   if (!engine::PlayerPrefs::HasKey("PlayerUserId")) {
-    shared.PlayerUserId = engine::SystemInfo::deviceUniqueIdentifier();
-    engine::PlayerPrefs::SetString("PlayerUserId", shared.PlayerUserId);
+    shared->PlayerUserId = engine::SystemInfo::deviceUniqueIdentifier();
+    engine::PlayerPrefs::SetString("PlayerUserId", shared->PlayerUserId);
   } else {
-    shared.PlayerUserId = engine::PlayerPrefs::GetString("PlayerUserId");
+    shared->PlayerUserId = engine::PlayerPrefs::GetString("PlayerUserId");
   }
 }
 
@@ -140,20 +157,23 @@ void MainMenuUI::MultiplayerSelected() {
 
 void MainMenuUI::ShowLevelSelect() {
   CloseAllPanel();
-  Need(gameData, "MainMenuUI.gameData").gameType = GameType::SinglePlayer;
+  auto* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  data->gameType = GameType::SinglePlayer;
   SetPanel(LevelSelectPanel, true);
 }
 
 void MainMenuUI::SetUpRegions(const std::vector<net::RegionInfo>& regions) {
   // A list that arrives again replaces the rows of the last one.
-  auto& holder = Need(regionListContentHolder, "MainMenuUI.regionListContentHolder");
-  for (auto* child : holder.transform().children()) engine::Destroy(child->gameObject());
+  auto* holder = Required(regionListContentHolder, "MainMenuUI.regionListContentHolder");
+  if (!holder) return;
+  for (auto* child : holder->transform().children()) engine::Destroy(child->gameObject());
   std::vector<net::RegionInfo> sorted = regions;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const net::RegionInfo& a, const net::RegionInfo& b) { return a.RegionPing < b.RegionPing; });
   for (const auto& region : sorted)
-    NewRow<RegionButton>(regionPrefab, regionListContentHolder, "MainMenuUI.regionPrefab")
-        ->SetUp(region.RegionCode, engine::RefTo(*this));
+    if (auto row = NewRow<RegionButton>(regionPrefab, regionListContentHolder, "MainMenuUI.regionPrefab"))
+      row->SetUp(region.RegionCode, engine::RefTo(*this));
 }
 
 void MainMenuUI::ThisRegionSelected(const std::string& regionCode) {
@@ -214,6 +234,7 @@ void MainMenuUI::UpdateSessionList() {
   });
   for (const auto& session : listed) {
     auto row = NewRow<SessionButton>(sessionPrefab, sessionListContentHolder, "MainMenuUI.sessionPrefab");
+    if (!row) continue;
     row->SetUp(session.Properties.ContainsKey("password"), session);
     sessionButtons.push_back(std::move(row));
   }
@@ -227,20 +248,21 @@ void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>& data) {
   if (activePlayersInLobby)
     activePlayersInLobby->text = engine::Format("{0}/{1}", static_cast<int>(data.size()), maxPlayersInRoom);
   canPlay = data.size() > 1;
-  for (auto it = lobbyDataDict.begin(); it != lobbyDataDict.end();) {
-    const std::string& name = it->first;
-    if (std::any_of(data.begin(), data.end(), [&](const LobbyEntry& e) { return e.name == name; })) {
-      ++it;
-      continue;
-    }
-    if (it->second) engine::Destroy(it->second->gameObject());
-    it = lobbyDataDict.erase(it);
-  }
+  std::erase_if(lobbyDataDict, [&](const auto& shown) {
+    const auto isListed = [&](const LobbyEntry& e) { return e.name == shown.first; };
+    if (std::any_of(data.begin(), data.end(), isListed)) return false;
+    if (shown.second) engine::Destroy(shown.second->gameObject());
+    return true;
+  });
   for (const LobbyEntry& entry : data) {
     auto& row = lobbyDataDict[entry.name];
-    if (!row) row = NewRow<LobbyData>(lobbyDataPrefab, lobbyDataContentHolder, "MainMenuUI.lobbyDataPrefab");
-    SetUpLobbyRow(*row, entry.name, entry.isReady, entry.playerID);
     if (!entry.isReady) canPlay = false;
+    if (!row) row = NewRow<LobbyData>(lobbyDataPrefab, lobbyDataContentHolder, "MainMenuUI.lobbyDataPrefab");
+    if (!row) {
+      lobbyDataDict.erase(entry.name);
+      continue;
+    }
+    SetUpLobbyRow(*row, entry.name, entry.isReady, entry.playerID);
   }
 }
 
@@ -286,15 +308,17 @@ void MainMenuUI::RoomPassword(const std::string& pass) {
 void MainMenuUI::HostGame() {
   auto* sessions = Sessions();
   if (!sessions || !sessions->sessionJoinName()) return;
-  const GameData& data = Need(gameData, "MainMenuUI.gameData");
-  const SessionParams params{data.sceneIndex, data.playerCount, data.laps, data.includeAI};
+  const GameData* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  const SessionParams params{data->sceneIndex, data->playerCount, data->laps, data->includeAI};
   (void)sessions->HostGame(params);
 }
 
 void MainMenuUI::PLAY(bool isLocked) {
-  const GameData& data = Need(gameData, "MainMenuUI.gameData");
-  if (data.gameType != GameType::Multiplayer) {
-    Need(trackAndScene, "MainMenuUI.trackAndScene").LoadScene(data.sceneIndex, true);
+  const GameData* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  if (data->gameType != GameType::Multiplayer) {
+    if (auto* loader = Required(trackAndScene, "MainMenuUI.trackAndScene")) loader->LoadScene(data->sceneIndex, true);
     return;
   }
   if (isLocked) {
@@ -320,11 +344,12 @@ void MainMenuUI::OpenLobby(engine::Ref<MenuLobby> lobby, bool master, int selfID
 }
 
 void MainMenuUI::SetDataToGameData(const SessionParams& para) {
-  GameData& data = Need(gameData, "MainMenuUI.gameData");
-  data.sceneIndex = para.sceneIndex;
-  data.playerCount = para.maxPlayer;
-  data.laps = para.laps;
-  data.includeAI = para.hasAi;
+  GameData* data = Required(gameData, "MainMenuUI.gameData");
+  if (!data) return;
+  data->sceneIndex = para.sceneIndex;
+  data->playerCount = para.maxPlayer;
+  data->laps = para.laps;
+  data->includeAI = para.hasAi;
 }
 
 void MainMenuUI::UpdateSelfReadyState(bool ready) {
@@ -369,7 +394,7 @@ void MainMenuUI::LeaveRoom() {
 }
 
 void MainMenuUI::LoadMultiplayerScene(int index, bool realLoading) {
-  Need(trackAndScene, "MainMenuUI.trackAndScene").LoadScene(index, realLoading);
+  if (auto* loader = Required(trackAndScene, "MainMenuUI.trackAndScene")) loader->LoadScene(index, realLoading);
 }
 
 void MainMenuUI::OpenLoadingPanel(const std::string& mapname) {

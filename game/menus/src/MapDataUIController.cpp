@@ -11,14 +11,16 @@ void MapDataUIController::Start() {
   if (mapButton) mapButton->onClick.Add(ui::Bind(engine::RefTo(*this), &MapDataUIController::OnSelectThisMap));
 }
 
-void MapDataUIController::OnSelectThisMap() {
+bool MapDataUIController::OnSelectThisMap() {
   if (mapButton) mapButton->Select();
   if (mapDescriptionText) mapDescriptionText->text = mapDescription;
   if (mapPreviewHolder) mapPreviewHolder->sprite = mapPreview;
   if (mapNameText) mapNameText->text = mapName;
-  GameData& data = SharedGameData();
-  data.sceneIndex = static_cast<int>(mapScene);
-  engine::Debug::Log(engine::Format("Selected scene index:{0}", data.sceneIndex));
+  GameData* data = SharedGameData();
+  if (!data) return false;
+  data->sceneIndex = static_cast<int>(mapScene);
+  engine::Debug::Log(engine::Format("Selected scene index:{0}", data->sceneIndex));
+  return true;
 }
 
 }  // namespace game

@@ -14,7 +14,8 @@ void Show(const engine::Ref<engine::GameObject>& panel, bool on) {
 void ModeUIController::Start() {
   const auto self = engine::RefTo(*this);
   if (backButton) backButton->onClick.Add(ui::Bind(self, &ModeUIController::OnBackButtonClicked));
-  if (singlePlayerButton) singlePlayerButton->onClick.Add(ui::Bind(self, &ModeUIController::OnSinglePlayerButtonClicked));
+  if (singlePlayerButton)
+    singlePlayerButton->onClick.Add(ui::Bind(self, &ModeUIController::OnSinglePlayerButtonClicked));
   if (multiPlayerButton) multiPlayerButton->onClick.Add(ui::Bind(self, &ModeUIController::OnMultiPlayerButtonClicked));
   Show(singlePlayerPanel, false);
   Show(multiPlayerPanel, false);

@@ -11,28 +11,35 @@ namespace game {
 
 void NameUIPanel::Start() {
   const auto self = engine::RefTo(*this);
-  ui::Button& save = Need(saveButton, "NameUIPanel.saveButton");
-  save.onClick.Add(ui::Bind(self, &NameUIPanel::OnSaveButtonClicked));
-  save.interactable = false;
-  Need(nameInputField, "NameUIPanel.nameInputField").onValueChanged.Add(ui::Bind(self, &NameUIPanel::CheckInput));
+  auto* save = Required(saveButton, "NameUIPanel.saveButton");
+  if (!save) return;
+  save->onClick.Add(ui::Bind(self, &NameUIPanel::OnSaveButtonClicked));
+  save->interactable = false;
+  if (auto* input = Required(nameInputField, "NameUIPanel.nameInputField"))
+    input->onValueChanged.Add(ui::Bind(self, &NameUIPanel::CheckInput));
 }
 
 void NameUIPanel::CheckInput(const std::string& input) {
-  Need(saveButton, "NameUIPanel.saveButton").interactable = !input.empty();
+  if (auto* save = Required(saveButton, "NameUIPanel.saveButton")) save->interactable = !input.empty();
 }
 
 void NameUIPanel::OnSaveButtonClicked() {
-  const std::string text = Need(nameInputField, "NameUIPanel.nameInputField").text();
+  const auto* input = Required(nameInputField, "NameUIPanel.nameInputField");
+  if (!input) return;
+  const std::string text = input->text();
   if (text.empty()) return;
-  GameData& data = Need(gameData, "NameUIPanel.gameData");
-  data.PlayerName = text;
-  engine::PlayerPrefs::SetString("PlayerName", data.PlayerName);
+  GameData* data = Required(gameData, "NameUIPanel.gameData");
+  if (!data) return;
+  data->PlayerName = text;
+  engine::PlayerPrefs::SetString("PlayerName", data->PlayerName);
   engine::PlayerPrefs::SetString("PlayerUserId", engine::SystemInfo::deviceUniqueIdentifier());
   engine::PlayerPrefs::Save();  // the name must survive to the next launch
-  SharedGameData().PlayerUserId = engine::PlayerPrefs::GetString("PlayerUserId");
+  GameData* shared = SharedGameData();
+  if (!shared) return;
+  shared->PlayerUserId = engine::PlayerPrefs::GetString("PlayerUserId");
   gameObject().SetActive(false);
   if (mainMenuPanel) mainMenuPanel->SetActive(true);
-  Menu().SetPlayerName();
+  if (auto* menu = Menu()) menu->SetPlayerName();
 }
 
 }  // namespace game

@@ -7,50 +7,64 @@
 namespace game {
 
 void SettingsUIController::Start() {
-  LoadUIValues();
+  // Showing the values looks up every control; the screen stays unbound without one.
+  if (!LoadUIValues()) return;
   const auto self = engine::RefTo(*this);
   using S = SettingsUIController;
-  Need(volumeSlider, "volumeSlider").onValueChanged.Add(ui::Bind(self, &S::UpdateVolume));
-  Need(musicSlider, "musicSlider").onValueChanged.Add(ui::Bind(self, &S::UpdateMusic));
-  Need(lowGraphicsButton, "lowGraphicsButton").onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::Low));
-  Need(mediumGraphicsButton, "mediumGraphicsButton")
-      .onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::Medium));
-  Need(highGraphicsButton, "highGraphicsButton").onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::High));
-  Need(buttonControlButton, "buttonControlButton")
-      .onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Button));
-  Need(wheelControlButton, "wheelControlButton")
-      .onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Wheel));
-  Need(tiltControlButton, "tiltControlButton")
-      .onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Tilt));
-  Need(debugToggle, "debugToggle").onValueChanged.Add(ui::Bind(self, &S::UpdateDebugMode));
+  volumeSlider->onValueChanged.Add(ui::Bind(self, &S::UpdateVolume));
+  musicSlider->onValueChanged.Add(ui::Bind(self, &S::UpdateMusic));
+  lowGraphicsButton->onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::Low));
+  mediumGraphicsButton->onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::Medium));
+  highGraphicsButton->onClick.Add(ui::Bind(self, &S::UpdateGraphics, GraphicsQuality::High));
+  buttonControlButton->onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Button));
+  wheelControlButton->onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Wheel));
+  tiltControlButton->onClick.Add(ui::Bind(self, &S::UpdateGameController, GameControllerType::Tilt));
+  debugToggle->onValueChanged.Add(ui::Bind(self, &S::UpdateDebugMode));
 }
 
-void SettingsUIController::LoadUIValues() {
-  const SettingsData& settings = Settings().CurrentSettings();
-  Need(volumeSlider, "volumeSlider").SetValue(settings.volume);
-  Need(musicSlider, "musicSlider").SetValue(settings.music);
-  Need(debugToggle, "debugToggle").SetIsOn(settings.debugMode);
-  HighlightGraphicsButton(settings.graphics);
-  HighlightControllerButton(settings.gameController);
+bool SettingsUIController::LoadUIValues() {
+  const auto* manager = Settings();
+  if (!manager) return false;
+  const SettingsData& settings = manager->CurrentSettings();
+  auto* volume = Required(volumeSlider, "volumeSlider");
+  if (!volume) return false;
+  volume->SetValue(settings.volume);
+  auto* music = Required(musicSlider, "musicSlider");
+  if (!music) return false;
+  music->SetValue(settings.music);
+  auto* debug = Required(debugToggle, "debugToggle");
+  if (!debug) return false;
+  debug->SetIsOn(settings.debugMode);
+  return HighlightGraphicsButton(settings.graphics) && HighlightControllerButton(settings.gameController);
 }
 
-void SettingsUIController::UpdateVolume(float value) { Settings().UpdateVolume(value); }
+void SettingsUIController::UpdateVolume(float value) {
+  if (auto* manager = Settings()) manager->UpdateVolume(value);
+}
 
-void SettingsUIController::UpdateMusic(float value) { Settings().UpdateMusic(value); }
+void SettingsUIController::UpdateMusic(float value) {
+  if (auto* manager = Settings()) manager->UpdateMusic(value);
+}
 
 void SettingsUIController::UpdateGraphics(GraphicsQuality quality) {
-  Settings().UpdateGraphics(quality);
+  auto* manager = Settings();
+  if (!manager) return;
+  manager->UpdateGraphics(quality);
   HighlightGraphicsButton(quality);
 }
 
 void SettingsUIController::UpdateGameController(GameControllerType controller) {
-  Settings().UpdateGameController(controller);
+  auto* manager = Settings();
+  if (!manager) return;
+  manager->UpdateGameController(controller);
   HighlightControllerButton(controller);
 }
 
-void SettingsUIController::UpdateDebugMode(bool value) { Settings().UpdateDebugMode(value); }
+void SettingsUIController::UpdateDebugMode(bool value) {
+  if (auto* manager = Settings()) manager->UpdateDebugMode(value);
+}
 
-void SettingsUIController::HighlightGraphicsButton(GraphicsQuality quality) {
+bool SettingsUIController::HighlightGraphicsButton(GraphicsQuality quality) {
   const std::pair<engine::Ref<ui::Button>, engine::Ref<ui::Image>> rows[] = {
       {lowGraphicsButton, lowGraphicsSelectedImage},
       {mediumGraphicsButton, mediumGraphicsSelectedImage},
@@ -59,15 +73,22 @@ void SettingsUIController::HighlightGraphicsButton(GraphicsQuality quality) {
   for (int i = 0; i < 3; ++i) {
     const auto& [button, image] = rows[i];
     const bool chosen = static_cast<GraphicsQuality>(i) == quality;
-    Need(button, "graphics button").interactable = !chosen;
+    auto* shown = Required(button, "graphics button");
+    if (!shown) return false;
+    shown->interactable = !chosen;
     if (image) image->gameObject().SetActive(chosen);
   }
+  return true;
 }
 
-void SettingsUIController::HighlightControllerButton(GameControllerType controller) {
+bool SettingsUIController::HighlightControllerButton(GameControllerType controller) {
   const engine::Ref<ui::Button> buttons[] = {buttonControlButton, wheelControlButton, tiltControlButton};
-  for (int i = 0; i < 3; ++i)
-    Need(buttons[i], "controller button").interactable = static_cast<GameControllerType>(i) != controller;
+  for (int i = 0; i < 3; ++i) {
+    auto* shown = Required(buttons[i], "controller button");
+    if (!shown) return false;
+    shown->interactable = static_cast<GameControllerType>(i) != controller;
+  }
+  return true;
 }
 
 }  // namespace game

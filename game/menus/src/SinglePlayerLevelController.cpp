@@ -1,9 +1,9 @@
 #include "menus/SinglePlayerLevelController.h"
 
-#include "Singletons.h"
 #include <algorithm>
 #include <cstdlib>
 
+#include "Singletons.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "ui/Listener.h"
@@ -29,10 +29,12 @@ void SinglePlayerLevelController::Start() {
   for (const auto& [button, handler] : bindings)
     if (*button) (*button)->onClick.Add(ui::Bind(self, handler));
   // An empty map list is reported where it is read; the panel still works without a card.
-  if (mapsUIControllers.empty())
+  if (mapsUIControllers.empty()) {
     engine::Debug::LogError("SinglePlayerLevelController: no map to select (mapsUIControllers is empty)");
-  else
-    Need(mapsUIControllers.front(), "SinglePlayerLevelController.mapsUIControllers[0]").OnSelectThisMap();
+  } else {
+    auto* card = Required(mapsUIControllers.front(), "SinglePlayerLevelController.mapsUIControllers[0]");
+    if (!card || !card->OnSelectThisMap()) return;
+  }
   UpdateUI();
 }
 
@@ -99,12 +101,13 @@ void SinglePlayerLevelController::UpdateUI() {
   if (startPosText) startPosText->text = engine::Format("{0}{1}", startPosition, GetOrdinalSuffix(startPosition));
   if (difficultyText) difficultyText->text = difficultyName;
 
-  GameData& data = SharedGameData();
-  data.includeAI = true;
-  data.laps = lapCount;
-  data.playerCount = opponentCount + 1;
-  data.difficulty = ParseDifficulty(difficultyName).value_or(Difficulty::Easy);
-  data.playerPos = startPosition;
+  GameData* data = SharedGameData();
+  if (!data) return;
+  data->includeAI = true;
+  data->laps = lapCount;
+  data->playerCount = opponentCount + 1;
+  data->difficulty = ParseDifficulty(difficultyName).value_or(Difficulty::Easy);
+  data->playerPos = startPosition;
 }
 
 std::string SinglePlayerLevelController::GetOrdinalSuffix(int num) {

@@ -1,17 +1,18 @@
 #pragma once
+#include "Required.h"
 #include "core/GameManager.h"
 #include "core/SettingsManager.h"
 #include "menus/MainMenuUI.h"
-#include "menus/Need.h"
 
 namespace game {
 
-// The shared GameData, through the process-wide GameManager.
-inline GameData& SharedGameData() {
-  return Need(Need(GameManager::Instance.Get(), "GameManager.Instance").gameData, "GameManager.gameData");
+// The process-wide instances the menus talk to; none, with an error logged, when missing.
+inline GameManager* Wallet() { return Required(GameManager::Instance.Get(), "GameManager.Instance"); }
+inline GameData* SharedGameData() {
+  auto* manager = Wallet();
+  return manager ? Required(manager->gameData, "GameManager.gameData") : nullptr;
 }
-inline GameManager& Wallet() { return Need(GameManager::Instance.Get(), "GameManager.Instance"); }
-inline SettingsManager& Settings() { return Need(SettingsManager::Instance.Get(), "SettingsManager.Instance"); }
-inline MainMenuUI& Menu() { return Need(MainMenuUI::Instance.Get(), "MainMenuUI.Instance"); }
+inline SettingsManager* Settings() { return Required(SettingsManager::Instance.Get(), "SettingsManager.Instance"); }
+inline MainMenuUI* Menu() { return Required(MainMenuUI::Instance.Get(), "MainMenuUI.Instance"); }
 
 }  // namespace game

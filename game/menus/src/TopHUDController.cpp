@@ -8,13 +8,15 @@
 namespace game {
 
 void TopHUDController::OnEnable() {
-  GameManager& wallet = Wallet();
-  subscription_ = wallet.OnCoinsChanged.Add(ui::Bind(engine::RefTo(*this), &TopHUDController::RefreshCoin));
-  RefreshCoin(wallet.PlayerCoin());
+  auto* wallet = Wallet();
+  if (!wallet) return;
+  subscription_ = wallet->OnCoinsChanged.Add(ui::Bind(engine::RefTo(*this), &TopHUDController::RefreshCoin));
+  RefreshCoin(wallet->PlayerCoin());
 }
 
 void TopHUDController::Start() {
-  if (coinText) coinText->text = engine::Str(Wallet().PlayerCoin());
+  if (!coinText) return;
+  if (const auto* wallet = Wallet()) coinText->text = engine::Str(wallet->PlayerCoin());
 }
 
 void TopHUDController::OnDisable() {

@@ -6,7 +6,6 @@
 #include "engine/Scene.h"
 #include "menus/MainMenuUI.h"
 #include "menus/MenuSessions.h"
-#include "menus/Need.h"
 
 namespace game {
 namespace {
@@ -25,9 +24,13 @@ void TrackAndSceneManager::Awake() {
   Instance.Set(engine::RefTo(*this));
 }
 
-void TrackAndSceneManager::Start() { Need(gameData, "TrackAndSceneManager.gameData").includeAI = false; }
+void TrackAndSceneManager::Start() {
+  if (auto* data = Required(gameData, "TrackAndSceneManager.gameData")) data->includeAI = false;
+}
 
-void TrackAndSceneManager::UpdateAiMode(bool isOn) { Need(gameData, "TrackAndSceneManager.gameData").includeAI = isOn; }
+void TrackAndSceneManager::UpdateAiMode(bool isOn) {
+  if (auto* data = Required(gameData, "TrackAndSceneManager.gameData")) data->includeAI = isOn;
+}
 
 void TrackAndSceneManager::LoadScene(int sceneIndex, bool realLoad) {
   // A map id from a session's settings may name no scene; loading it would never finish.
@@ -35,11 +38,15 @@ void TrackAndSceneManager::LoadScene(int sceneIndex, bool realLoad) {
     engine::Debug::LogError(engine::Format("Scene index {0} is not in the build", sceneIndex));
     return;
   }
-  const GameData& data = Need(gameData, "TrackAndSceneManager.gameData");
-  for (const SceneData& row : scenes)
-    if (static_cast<int>(row.mapIndex) == sceneIndex)
-      Menu().OpenLoadingPanel(row.mapName);
-  if (data.gameType == GameType::Multiplayer)
+  const GameData* data = Required(gameData, "TrackAndSceneManager.gameData");
+  if (!data) return;
+  for (const SceneData& row : scenes) {
+    if (static_cast<int>(row.mapIndex) != sceneIndex) continue;
+    auto* menu = Menu();
+    if (!menu) return;
+    menu->OpenLoadingPanel(row.mapName);
+  }
+  if (data->gameType == GameType::Multiplayer)
     StartCoroutine(LoadSceneAsyncMP(sceneIndex, realLoad));
   else
     StartCoroutine(LoadSceneAsync(sceneIndex));
@@ -47,6 +54,7 @@ void TrackAndSceneManager::LoadScene(int sceneIndex, bool realLoad) {
 
 engine::Routine TrackAndSceneManager::LoadSceneAsync(int sceneIndex) {
   const auto operation = engine::SceneManager::LoadSceneAsync(sceneIndex);
+  if (!operation) co_return;  // not in the build: logged by the loader
   while (!operation->isDone()) {
     SetBar(operation->progress());
     co_await engine::NextFrame();

@@ -1,10 +1,10 @@
 // The placeholder room and lobby panels.
+#include "Required.h"
 #include "engine/Template.h"
 #include "engine/World.h"
 #include "menus/JoinPersonalUIController.h"
 #include "menus/LobbyPlayerStatsUIController.h"
 #include "menus/LobbyUIController.h"
-#include "menus/Need.h"
 #include "menus/ServerRoomListController.h"
 #include "menus/ServerRoomUIController.h"
 #include "menus/ServerSelectController.h"
@@ -112,8 +112,11 @@ void LobbyPlayerStatsUIController::OnClickKickButton() {
 }
 
 void LobbyUIController::AddNewPlayerToLobby() {
-  auto row = engine::Instantiate(Need(playerDetailsPrefabs, "LobbyUIController.playerDetailsPrefabs"),
-                                 &Need(playerListContainer, "LobbyUIController.playerListContainer").transform());
+  const auto* prefab = Required(playerDetailsPrefabs, "LobbyUIController.playerDetailsPrefabs");
+  if (!prefab) return;
+  auto* container = Required(playerListContainer, "LobbyUIController.playerListContainer");
+  if (!container) return;
+  auto row = engine::Instantiate(*prefab, &container->transform());
   if (auto stats = row->GetComponentInChildren<LobbyPlayerStatsUIController>(true))
     stats->SetPlayerData("test", "test", true, false);
 }

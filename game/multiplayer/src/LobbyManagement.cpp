@@ -9,7 +9,7 @@
 #include "menus/TrackAndSceneManager.h"
 #include "multiplayer/NetworkManager.h"
 #include "net/NetworkRunner.h"
-#include "net/Utf.h"
+#include "text/Utf8.h"
 
 namespace game {
 
@@ -18,13 +18,8 @@ namespace {
 using engine::Debug::Log;
 using engine::Debug::LogWarning;
 
-engine::Ref<MainMenuUI> Menu() {
-  auto menu = MainMenuUI::Instance.Get();
-  return menu ? menu : engine::Ref<MainMenuUI>();
-}
-
 std::string LocalPlayerName() {
-  if (auto menu = Menu(); menu && menu->gameData) return menu->gameData->PlayerName;
+  if (auto menu = MainMenuUI::Instance.Get(); menu && menu->gameData) return menu->gameData->PlayerName;
   if (auto manager = GameManager::Instance.Get(); manager && manager->gameData) return manager->gameData->PlayerName;
   return {};
 }
@@ -48,7 +43,7 @@ void LobbyManagement::Spawned() {
   playerName = Name(LocalPlayerName());
   playerReady = true;
   RPC_ConnectedPlayer(playerName, net::CallerRef(runner.LocalPlayer()), playerReady);
-  if (auto menu = Menu())
+  if (auto menu = MainMenuUI::Instance.Get())
     menu->OpenLobby(RefAs<MenuLobby>(), runner.IsMasterClient(), LocalId(), runner.SessionInfo().MaxPlayers);
   ReadSessionSettings();
 }
@@ -68,7 +63,7 @@ void LobbyManagement::ReadSessionSettings() {
   }
   const auto manager = NetworkManager::Instance.Get();
   const int slots = manager ? manager->startSlots : kMaxSessionPlayers;
-  if (auto menu = Menu()) menu->SetDataToGameData(Clamped(*read.value, slots));
+  if (auto menu = MainMenuUI::Instance.Get()) menu->SetDataToGameData(Clamped(*read.value, slots));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -85,9 +80,9 @@ LobbyManagement::Name LobbyManagement::FreeKey(const std::vector<std::pair<Name,
   for (int n = 2; n <= kRosterCapacity + 1; ++n) {
     const std::string suffix = "#" + std::to_string(n);
     const int keep = std::min(base.Length(), Name::kCapacity - static_cast<int>(suffix.size()));
-    std::string text;
-    for (int i = 0; i < keep; ++i) net::utf::Append(text, base.CodePoint(i));
-    const Name candidate(text + suffix);
+    std::string kept;
+    for (int i = 0; i < keep; ++i) text::utf8::Append(kept, base.CodePoint(i));
+    const Name candidate(kept + suffix);
     if (!takenByOther(candidate)) return candidate;
   }
   return Name(DefaultName(playerId));
@@ -131,7 +126,7 @@ std::vector<LobbyEntry> LobbyManagement::Entries() const {
 }
 
 void LobbyManagement::UpdatePlayerData() {
-  if (auto menu = Menu()) menu->UpdateLobby(Entries());
+  if (auto menu = MainMenuUI::Instance.Get()) menu->UpdateLobby(Entries());
 }
 
 void LobbyManagement::PlayerLeft(net::PlayerRef player) {
@@ -148,9 +143,10 @@ void LobbyManagement::StateAuthorityChanged() {
     const auto present = Runner()->ActivePlayers();
     auto roster = connectedPlayerData.Get();
     for (const auto& [key, value] : roster.Entries())
-      if (std::find(present.begin(), present.end(), net::PlayerRef(value.playerID)) == present.end()) roster.Remove(key);
+      if (std::find(present.begin(), present.end(), net::PlayerRef(value.playerID)) == present.end())
+        roster.Remove(key);
   }
-  if (auto menu = Menu()) menu->SetLobbyMaster(HasStateAuthority());
+  if (auto menu = MainMenuUI::Instance.Get()) menu->SetLobbyMaster(HasStateAuthority());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -177,7 +173,7 @@ void LobbyManagement::RecieveMessage(const Name&, const Message& message) {
 
 void LobbyManagement::CallLoadScene() {
   if (!IsSpawned() || !HasStateAuthority()) return;
-  auto menu = Menu();
+  auto menu = MainMenuUI::Instance.Get();
   if (!menu || !menu->gameData || !menu->trackAndScene) return;
   const int sceneIndex = menu->gameData->sceneIndex;
   Runner()->SetSessionOpen(false);
@@ -192,7 +188,7 @@ void LobbyManagement::GoToScene(const std::int32_t& index) {
     return;
   }
   Log(std::to_string(index) + " is loading");
-  if (auto menu = Menu(); menu && menu->trackAndScene) menu->trackAndScene->LoadScene(index, false);
+  if (auto menu = MainMenuUI::Instance.Get(); menu && menu->trackAndScene) menu->trackAndScene->LoadScene(index, false);
 }
 
 void LobbyManagement::LeaveThisSession() {

@@ -4,10 +4,10 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "race/WaypointProgress.h"
 #include "multiplayer/MultiplayerRaceManagement.h"
 #include "net/NetworkRunner.h"
 #include "race/SceneInitializer.h"
+#include "race/WaypointProgress.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void MultiVehicle::Spawned() {
 
 void MultiVehicle::SetUp(bool _isAI) {
   isAI = _isAI;
-  engine::Debug::Log(std::string("I am here and I am AI - ") + (isAI ? "True" : "False"));
+  engine::Debug::Log("I am here and I am AI - " + engine::Str(isAI));
   if (const auto manager = MultiplayerRaceManagement::instance.Get())
     manager->AddMultiVehicle(*this, playerID, isAI);
   else
@@ -59,12 +59,10 @@ void MultiVehicle::FinishLap() {
   if (totalWaypointPassed - lapStartWaypoints_ < n - 1) return;
   if (currentWaypointIndex != 0) return;
   lapEndTime = GameTime();
-  currentWaypointIndex = 0;
   ++lap;
   totalLapTime = totalLapTime + (lapEndTime - currentLapBeginTime);
   if (const auto manager = MultiplayerRaceManagement::instance.Get())
     manager->SetMyStopTime(*this, totalLapTime, totalLapTime);
-  currentWaypointIndex = 0;
   BeginLap();
 }
 

@@ -115,8 +115,8 @@ void MultiplayerRaceManagement::StartRace() {
 }
 
 void MultiplayerRaceManagement::SetMyStopTime(MultiVehicle& car, double /*time*/, double total) {
-  const bool registered = std::any_of(vehicles.begin(), vehicles.end(),
-                                      [&](const auto& entry) { return entry.second.get() == &car; });
+  const bool registered =
+      std::any_of(vehicles.begin(), vehicles.end(), [&](const auto& entry) { return entry.second.get() == &car; });
   if (!registered || car.lap != maxLap) return;
   car.EndRace();
   if (!car.myCar) return;
@@ -200,8 +200,8 @@ void MultiplayerRaceManagement::TakeHeldFinishes() {
     if (RefusalOf(net::PlayerRef(playerId), playerId, held.total).empty() && FinishedHere(playerId)) {
       TakeFinish(playerId, held.total);
     } else if (held.deadline.Expired(*Runner()) || !CarOf(playerId)) {
-      engine::Debug::LogWarning(engine::Format(
-          "Finish report from player {0} refused: its car has not finished the race here", playerId));
+      engine::Debug::LogWarning(
+          engine::Format("Finish report from player {0} refused: its car has not finished the race here", playerId));
       heldReports_.erase(playerId);
     }
   }

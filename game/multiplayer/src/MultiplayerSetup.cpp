@@ -103,8 +103,8 @@ void MultiplayerSetup::SpawnLocalPlayer(int index) {
     if (auto progress = obj.GetComponent<MultiVehicle>()) progress->myCar = true;
     if (auto network = obj.GetComponent<VehicleNetwork>()) network->tempIndex = colour;
   };
-  const auto spawned = Runner()->Spawn(selected.MultiplayerPrefab, slot.position(), slot.rotation(),
-                                       Runner()->LocalPlayer(), mark);
+  const auto spawned =
+      Runner()->Spawn(selected.MultiplayerPrefab, slot.position(), slot.rotation(), Runner()->LocalPlayer(), mark);
   if (!spawned) {
     ShowNetworkIssue("The local car could not be spawned");
     return;
@@ -118,7 +118,7 @@ void MultiplayerSetup::SpawnLocalPlayer(int index) {
 }
 
 // The report can come before the reporter's car: it is logged with the count that includes it.
-void MultiplayerSetup::PlayerJoined() {
+void MultiplayerSetup::PlayerJoinedBody() {
   if (!runsTheRace_) return;
   joinReports_.insert(RpcSource().PlayerId());
   LogJoins();
@@ -197,8 +197,7 @@ void MultiplayerSetup::Countdown() {
     initializer->UpdateTimer(-1);
     return;
   }
-  if (const auto left = timer.RemainingTime(*Runner()))
-    initializer->UpdateTimer(static_cast<int>(std::trunc(*left)));
+  if (const auto left = timer.RemainingTime(*Runner())) initializer->UpdateTimer(static_cast<int>(std::trunc(*left)));
 }
 
 void MultiplayerSetup::SpawnAI() {
@@ -218,7 +217,8 @@ void MultiplayerSetup::SpawnAI() {
     const auto mark = [](net::NetworkRunner&, net::NetworkObject& obj) {
       if (auto network = obj.GetComponent<VehicleNetwork>()) {
         network->isAI = net::NetworkBool(true);
-        if (auto paint = obj.GetComponent<VehicleCustomization>()) network->tempIndex = paint->ApplyRandomColorToAICar();
+        if (auto paint = obj.GetComponent<VehicleCustomization>())
+          network->tempIndex = paint->ApplyRandomColorToAICar();
       }
       if (auto progress = obj.GetComponent<MultiVehicle>()) progress->myCar = false;
       if (auto rb = obj.GetComponent<engine::Rigidbody>()) rb->SetKinematic(true);

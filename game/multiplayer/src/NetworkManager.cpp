@@ -17,8 +17,6 @@ namespace {
 
 using engine::Debug::Log;
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
-
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
@@ -29,11 +27,6 @@ bool Filled(const std::optional<std::string>& s) { return s && !s->empty(); }
 std::string HostRefusedText(net::ShutdownReason reason) {
   if (reason == net::ShutdownReason::SessionNameTaken) return "That room name is already taken";
   return "The room could not be hosted (" + net::Str(reason) + ")";
-}
-
-engine::Ref<MainMenuUI> Menu() {
-  auto menu = MainMenuUI::Instance.Get();
-  return menu ? menu : engine::Ref<MainMenuUI>();
 }
 
 // Clears a flag when the routine that raised it ends, also through a failure.
@@ -112,7 +105,7 @@ engine::Routine NetworkManager::RefreshRegion(bool callback) {
   const std::vector<net::RegionInfo> regions = co_await task;
   regionList = regions;
   if (callback)
-    if (auto menu = Menu()) menu->SetUpRegions(regionList);
+    if (auto menu = MainMenuUI::Instance.Get()) menu->SetUpRegions(regionList);
 }
 
 net::AppSettings NetworkManager::BuildCustomAppSetting(const std::string& region, const std::string& appVersion) {
@@ -155,16 +148,17 @@ engine::Routine NetworkManager::JoinRegionRoutine(std::string region, bool rejoi
   if (!physics) physics = gameObject().AddComponent<net::PhysicsSimulation3D>();
   SetSessionRunner(runner);
   physics3D = physics;
-  Log(TrueFalse(runner->IsConnectedToServer()));
+  Log(engine::Str(runner->IsConnectedToServer()));
 
   appSettings = BuildCustomAppSetting(region, "1.0.0");
-  const auto lobbyJoin = runner->JoinSessionLobby(net::SessionLobby::Shared, lobbyName, nullptr, appSettings, false, true);
+  const auto lobbyJoin =
+      runner->JoinSessionLobby(net::SessionLobby::Shared, lobbyName, nullptr, appSettings, false, true);
   const net::StartGameResult res = co_await lobbyJoin;
   Log("res = " + res.ToString());
   if (!res.Ok) {
     returnToSessionList_ = false;
     Log("Join failed");
-    if (auto menu = Menu()) menu->ShowDisconnectionIssuePanel();
+    if (auto menu = MainMenuUI::Instance.Get()) menu->ShowDisconnectionIssuePanel();
     co_return;
   }
   Log("Started Joining");
@@ -179,7 +173,7 @@ engine::Routine NetworkManager::JoinRegionRoutine(std::string region, bool rejoi
     co_return;
   }
   if (rejoin) returnToSessionList_ = true;
-  if (auto menu = Menu()) {
+  if (auto menu = MainMenuUI::Instance.Get()) {
     Log("Main menu yay");
     menu->ShowSessionList();
   } else {
@@ -242,8 +236,10 @@ bool NetworkManager::HostGame(const SessionParams& params) {
   if (!Filled(sessionJoinName_)) return false;
   if (mainmenuRunner) mainmenuRunner->Shutdown(true, net::ShutdownReason::Ok);
   const SessionParams sp = Clamped(params, startSlots);
-  if (Filled(sessionJoinPassword)) HostPrivate(sp);
-  else HostPublic(sp);
+  if (Filled(sessionJoinPassword))
+    HostPrivate(sp);
+  else
+    HostPublic(sp);
   return true;
 }
 
@@ -308,11 +304,13 @@ engine::Routine NetworkManager::StartSession(net::StartGameArgs args, bool hosti
   const net::StartGameResult result = co_await start;
   if (result.Ok) co_return;
   // The runner stays in the session lobby; a refused join leaves the menu where it is.
-  if (result.shutdownReason == net::ShutdownReason::InvalidCredentials) Log("Pass does not match");
-  else engine::Debug::LogWarning("Session start failed = " + net::Str(result.shutdownReason));
+  if (result.shutdownReason == net::ShutdownReason::InvalidCredentials)
+    Log("Pass does not match");
+  else
+    engine::Debug::LogWarning("Session start failed = " + net::Str(result.shutdownReason));
   if (!hosting) co_return;
   // Hosting gave the menu runner up: say why, and bring it back for the list and the count.
-  if (auto menu = Menu()) menu->ShowNotice(HostRefusedText(result.shutdownReason));
+  if (auto menu = MainMenuUI::Instance.Get()) menu->ShowNotice(HostRefusedText(result.shutdownReason));
   StartCoroutine(RestartMenuRunner());
 }
 
@@ -327,8 +325,12 @@ std::function<bool()> NetworkManager::LoadNetworkedScene(int sceneIndex) {
 // ---------------------------------------------------------------------------------------
 // Runner events
 
-void NetworkManager::OnObjectExitAOI(net::NetworkRunner&, net::NetworkObject&, net::PlayerRef) { Log("OnObjectExitAOI"); }
-void NetworkManager::OnObjectEnterAOI(net::NetworkRunner&, net::NetworkObject&, net::PlayerRef) { Log("OnObjectEnterAOI"); }
+void NetworkManager::OnObjectExitAOI(net::NetworkRunner&, net::NetworkObject&, net::PlayerRef) {
+  Log("OnObjectExitAOI");
+}
+void NetworkManager::OnObjectEnterAOI(net::NetworkRunner&, net::NetworkObject&, net::PlayerRef) {
+  Log("OnObjectEnterAOI");
+}
 
 void NetworkManager::OnPlayerJoined(net::NetworkRunner& runner, net::PlayerRef player) {
   Log("OnPlayerJoined = " + net::Str(player));
@@ -363,8 +365,10 @@ void NetworkManager::OnShutdown(net::NetworkRunner& runner, net::ShutdownReason 
   if (reason != net::ShutdownReason::Error) return;
   Log("reason error");
   const bool inMenu = engine::SceneManager::GetActiveScene().buildIndex == mainMenuScene;
-  if (auto menu = Menu(); inMenu && menu) menu->ShowDisconnectionIssuePanel();
-  else if (auto race = RaceUI::instance.Get(); !inMenu && race) race->ShowDisconnectionIssue();
+  if (auto menu = MainMenuUI::Instance.Get(); inMenu && menu)
+    menu->ShowDisconnectionIssuePanel();
+  else if (auto race = RaceUI::instance.Get(); !inMenu && race)
+    race->ShowDisconnectionIssue();
   if (physics3D) engine::Destroy(*physics3D);
   // Nothing restarts by itself: the menu runner goes too, so the menu shows no stale list.
   DropMenuRunner();

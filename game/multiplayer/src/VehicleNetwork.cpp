@@ -16,7 +16,6 @@ namespace game {
 
 namespace {
 float Held(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
-const char* Capitalised(bool b) { return b ? "True" : "False"; }
 const char* Lower(bool b) { return b ? "true" : "false"; }
 void SetKinematic(engine::Component& c, bool on) {
   if (auto rb = c.GetComponent<engine::Rigidbody>()) rb->SetKinematic(on);
@@ -92,8 +91,8 @@ void VehicleNetwork::StateAuthorityChanged() {
   const bool ai = isAI.Get();
   const bool master = Runner() && Runner()->IsMasterClient();
   const bool mine = HasStateAuthority();
-  engine::Debug::Log(std::string("I am an AI = ") + Lower(ai) + " Master = " + Capitalised(master) +
-                     " State = " + Capitalised(mine));
+  engine::Debug::Log(std::string("I am an AI = ") + Lower(ai) + " Master = " + engine::Str(master) +
+                     " State = " + engine::Str(mine));
   if (!mine) return;
   engine::Debug::LogWarning(std::string("Switched State = AI =") + Lower(ai));
   if (ai) {

@@ -31,7 +31,8 @@ void ResetCar::ResetCarPos() {
   const engine::Vec3 ahead = container->At(i).position() - from;
   engine::Transform& t = body->transform();
   // Coincident waypoints give no direction to face: keep the car's heading.
-  const engine::Quat rotation = ahead.Length() > 1e-4f ? engine::Quat::LookRotation(ahead, engine::Vec3::Up()) : t.rotation();
+  const engine::Quat rotation =
+      ahead.Length() > 1e-4f ? engine::Quat::LookRotation(ahead, engine::Vec3::Up()) : t.rotation();
   t.SetPositionAndRotation(from, rotation);
   body->SetKinematic(false);
 }

@@ -124,8 +124,7 @@ void SceneInitializer::SetPlayerCar(vehicle::CarController& car) {
   }
   if (cam) cam->SetTarget(carRef);
   Show(waitPanel, false);
-  if (auto reset = GetComponent<ResetCar>())
-    reset->SetUp(mode_, car);
+  if (auto reset = GetComponent<ResetCar>()) reset->SetUp(mode_, car);
 }
 
 void SceneInitializer::SetupUiController(vehicle::CarController& car) {
@@ -139,9 +138,7 @@ void SceneInitializer::SetupUiController(vehicle::CarController& car) {
   Show(controllerPanel, true);
 }
 
-int SceneInitializer::RosterSize() const {
-  return vehicles ? static_cast<int>(vehicles->availableVehicles.size()) : 0;
-}
+int SceneInitializer::RosterSize() const { return vehicles ? static_cast<int>(vehicles->availableVehicles.size()) : 0; }
 
 engine::TemplateRef SceneInitializer::GetARandomSpAiCar() {
   const int size = RosterSize();

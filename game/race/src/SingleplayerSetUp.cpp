@@ -15,7 +15,9 @@ void SingleplayerSetUp::Start() { initializer = SceneInitializer::Instance.Get()
 
 int SingleplayerSetUp::CarCount(int maxPlayers, int slots) { return std::min(std::max(maxPlayers, 2), slots); }
 
-int SingleplayerSetUp::PlayerSlot(int playerPos, int cars) { return playerPos <= 0 ? 0 : std::min(playerPos, cars) - 1; }
+int SingleplayerSetUp::PlayerSlot(int playerPos, int cars) {
+  return playerPos <= 0 ? 0 : std::min(playerPos, cars) - 1;
+}
 
 void SingleplayerSetUp::SetUpRace(const std::vector<engine::Ref<engine::GameObject>>& startPos,
                                   SceneInitializer& sceneI, int maxPlayers, int lap, int playerPos) {

@@ -5,9 +5,9 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/World.h"
-#include "race/WaypointProgress.h"
 #include "race/RaceManagement.h"
 #include "race/SceneInitializer.h"
+#include "race/WaypointProgress.h"
 #include "vehicle/AIDriver.h"
 
 namespace game {

@@ -21,8 +21,7 @@ std::optional<int> Digits(std::string_view text, size_t pos, size_t digits) {
 }
 
 bool SeparatorsAt(std::string_view text) {
-  return text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
-         text[16] == ':';
+  return text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':';
 }
 
 DateTime DeviceNow() {

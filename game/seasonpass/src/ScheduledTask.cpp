@@ -6,8 +6,8 @@
 
 namespace game::SeasonPassModule {
 
-ScheduledTask::ScheduledTask(std::function<void()> taskAction, float delay, bool repeat, float repeatInterval)
-    : taskAction(std::move(taskAction)), delay(delay), repeat(repeat), repeatInterval(repeatInterval) {}
+ScheduledTask::ScheduledTask(std::function<void()> action, float delaySeconds, bool repeats, float intervalSeconds)
+    : taskAction(std::move(action)), delay(delaySeconds), repeat(repeats), repeatInterval(intervalSeconds) {}
 
 void ScheduledTask::UpdateTask(float deltaTime) {
   if (isComplete_) return;

@@ -4,8 +4,8 @@
 
 namespace game::SeasonPassModule {
 
-SeasonPassReward::SeasonPassReward(std::int32_t tier, ui::SpriteRef rewardIcon, std::string rewardName,
-                                   RewardType type, PopupType popupDisplayTiming, engine::TemplateRef popupPrefab)
+SeasonPassReward::SeasonPassReward(std::int32_t tier, ui::SpriteRef rewardIcon, std::string rewardName, RewardType type,
+                                   PopupType popupDisplayTiming, engine::TemplateRef popupPrefab)
     : Tier(tier),
       RewardIcon(std::move(rewardIcon)),
       RewardName(std::move(rewardName)),

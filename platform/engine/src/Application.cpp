@@ -64,8 +64,8 @@ std::string NewGuid() {
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) g += '-';
     int v = hex(entropy);
-    if (i == 12) v = 4;                 // version 4
-    if (i == 16) v = 8 | (v & 3);       // variant 10xx
+    if (i == 12) v = 4;            // version 4
+    if (i == 16) v = 8 | (v & 3);  // variant 10xx
     g += kHex[v];
   }
   return g;

@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include "WorldInternals.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -31,22 +32,22 @@ void GameObject::SetActive(bool on) {
   const bool was = activeInHierarchy();
   activeSelf_ = on;
   RefreshActive();
-  world().ActiveChanged(*this, was);
+  WorldInternals::ActiveChanged(world(), *this, was);
 }
 
 void GameObject::HierarchyChanged(bool wasActiveInHierarchy) {
   // An object belongs to its root's scene and goes when a parent goes.
   if (const Transform* parent = transform_.parent()) AdoptScene(parent->gameObject().sceneIndex_);
-  world().RefreshDestroyPending(*this);
+  WorldInternals::RefreshDestroyPending(world(), *this);
   RefreshActive();
-  world().ActiveChanged(*this, wasActiveInHierarchy);
+  WorldInternals::ActiveChanged(world(), *this, wasActiveInHierarchy);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.gameObject_ = this;
-  components_.push_back(world().AdoptObject(std::move(c)));
-  world().ComponentAttached(ref);
+  components_.push_back(WorldInternals::AdoptObject(world(), std::move(c)));
+  WorldInternals::ComponentAttached(world(), ref);
 }
 
 }  // namespace engine

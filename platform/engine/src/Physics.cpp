@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -40,8 +41,23 @@ float b2Timer::GetMilliseconds() const {
 namespace engine {
 
 namespace {
+// The opaque handles of the header are the library's own objects.
+b2Body* Lib(PhysicsBody* b) { return reinterpret_cast<b2Body*>(b); }
+b2Body& Lib(PhysicsBody& b) { return reinterpret_cast<b2Body&>(b); }
+b2Fixture* Lib(PhysicsFixture* f) { return reinterpret_cast<b2Fixture*>(f); }
+PhysicsBody* Opaque(b2Body* b) { return reinterpret_cast<PhysicsBody*>(b); }
+PhysicsFixture* Opaque(b2Fixture* f) { return reinterpret_cast<PhysicsFixture*>(f); }
+
+// Box2D's tolerances are fixed lengths, its fat-box margin among them: a shape that moves
+// more than 0.4 a step goes back into the broad phase every step, and cars at speed do. The
+// simulation therefore runs at kScale of the game's size, where lengths, velocities and
+// forces scale by kScale, torques and inertia by its square; masses and angles stay.
+constexpr float kScale = 0.25f;
+constexpr float kTorqueScale = kScale * kScale;
+
 // The ground plane: engine (x, z) is Box2D (x, y); a yaw of +t degrees is a Box2D angle of -t.
-b2Vec2 ToB2(Vec3 v) { return {v.x, v.z}; }
+b2Vec2 ToB2(Vec3 v) { return {v.x * kScale, v.z * kScale}; }
+Vec3 FromB2(b2Vec2 v, float y) { return {v.x / kScale, y, v.y / kScale}; }
 float YawOf(Quat q) {
   const Vec3 f = q * Vec3::Forward();
   return std::atan2(f.x, f.z);  // radians
@@ -54,9 +70,8 @@ Quat FromAngle(float angle) { return Quat::AngleAxis(-angle * kRad2Deg, Vec3::Up
 constexpr std::uint16_t kOnRigidbody = 0x1;
 constexpr std::uint16_t kStatic = 0x2;
 constexpr std::uint16_t kLooseTrigger = 0x4;
-}  // namespace
 
-class Physics::Contacts : public b2ContactListener {
+class Contacts : public b2ContactListener {
  public:
   struct Pair {
     Ref<Collider> a, b;
@@ -77,14 +92,29 @@ class Physics::Contacts : public b2ContactListener {
   }
 };
 
-Physics::Physics() : world_(std::make_unique<b2World>(b2Vec2(0, 0))), contacts_(std::make_unique<Contacts>()) {
-  world_->SetContactListener(contacts_.get());
-  // The time-of-impact pass stays: without it a car sliding sideways at top speed passes a
-  // metre-thick wall, and cars scraping walls lose time they did not lose before.
-}
+}  // namespace
 
-Physics::~Physics() {
-  world_->SetContactListener(nullptr);
+struct Physics::Simulation {
+  // The time-of-impact pass stays on: without it a car sliding sideways at top speed passes
+  // a metre-thick wall, and cars scraping walls lose time they did not lose before.
+  Simulation() { world.SetContactListener(&contacts); }
+  ~Simulation() { world.SetContactListener(nullptr); }
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+  b2World world{b2Vec2(0, 0)};
+  Contacts contacts;
+  b2Body* ground = nullptr;
+};
+
+Physics::Physics() : sim_(std::make_unique<Simulation>()) {}
+
+Physics::~Physics() = default;
+
+int Physics::bodyCount() const { return sim_->world.GetBodyCount(); }
+int Physics::contactCount() const { return sim_->world.GetContactCount(); }
+Physics::StepTimes Physics::lastStepTimes() const {
+  const b2Profile& profile = sim_->world.GetProfile();
+  return {profile.step, profile.solve};
 }
 
 void Physics::Register(Rigidbody& rb) {
@@ -106,7 +136,7 @@ void Physics::DropDeadBodies() {
       b.rb->ReleaseBody();
     } else {
       std::erase_if(bodies_, [&](const Body& x) { return x.body == b.body; });
-      world_->DestroyBody(b.body);
+      sim_->world.DestroyBody(Lib(b.body));
     }
   }
 }
@@ -119,19 +149,20 @@ void Physics::UnregisterOwnBody(Collider& c) {
   if (std::erase(staticColliders_, &c) > 0) --c.transform().physicsWatchers_;
 }
 
-b2Body& Physics::Ground() {
-  if (!ground_) {
+PhysicsBody& Physics::Ground() {
+  if (!sim_->ground) {
     b2BodyDef def;
     def.type = b2_staticBody;
-    ground_ = world_->CreateBody(&def);
+    sim_->ground = sim_->world.CreateBody(&def);
   }
-  return *ground_;
+  return *Opaque(sim_->ground);
 }
 
 void Physics::ReleaseGround() {
-  if (!ground_ || ground_->GetFixtureList()) return;
-  world_->DestroyBody(ground_);
-  ground_ = nullptr;
+  b2Body*& ground = sim_->ground;
+  if (!ground || ground->GetFixtureList()) return;
+  sim_->world.DestroyBody(ground);
+  ground = nullptr;
 }
 
 bool Physics::Reporting(const Ref<Collider>& c) {
@@ -158,8 +189,9 @@ void Physics::Step(float dt) {
     if (!rb->body_) continue;
     Transform& t = rb->transform();
     if (t.chainVersion() != rb->syncedVersion_) {
-      rb->body_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
-      rb->body_->SetAwake(true);
+      b2Body* body = Lib(rb->body_);
+      body->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+      body->SetAwake(true);
       rb->syncedVersion_ = t.chainVersion();
     }
   }
@@ -168,17 +200,17 @@ void Physics::Step(float dt) {
     for (Collider* c : staticColliders_)
       if (c->transform().chainVersion() != c->syncedVersion_) c->PlaceStatic();
   }
-  world_->Step(dt, 8, 3);
+  sim_->world.Step(dt, 8, 3);
   for (const auto& entry : bodies_) {
     Rigidbody* rb = entry.rb;
-    if (!rb->body_ || !rb->body_->IsEnabled()) continue;
+    const b2Body* body = Lib(rb->body_);
+    if (!body || !body->IsEnabled()) continue;
     Transform& t = rb->transform();
-    const b2Vec2 p = rb->body_->GetPosition();
-    t.SetFromPhysics({p.x, t.position().y, p.y}, FromAngle(rb->body_->GetAngle()));
+    t.SetFromPhysics(FromB2(body->GetPosition(), t.position().y), FromAngle(body->GetAngle()));
     rb->syncedVersion_ = t.chainVersion();
   }
-  auto entered = std::move(contacts_->entered);
-  contacts_->entered.clear();
+  auto entered = std::move(sim_->contacts.entered);
+  sim_->contacts.entered.clear();
   for (auto& pair : entered) {
     if (!Reporting(pair.a) || !Reporting(pair.b)) continue;
     SendTrigger(*pair.a, *pair.b);
@@ -198,7 +230,7 @@ void Rigidbody::EnsureBody() {
   def.angularDamping = angularDamping_;
   def.allowSleep = false;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  body_ = world().physics().world().CreateBody(&def);
+  body_ = Opaque(world().physics().sim_->world.CreateBody(&def));
   syncedVersion_ = transform().chainVersion();
   ApplyMass();
   world().physics().Register(*this);
@@ -206,67 +238,68 @@ void Rigidbody::EnsureBody() {
 
 void Rigidbody::ApplyMass() {
   if (!body_ || kinematic_) return;
+  b2Body* body = Lib(body_);
   b2MassData md;
-  body_->GetMassData(&md);
+  body->GetMassData(&md);
   const float scale = md.mass > 0 ? mass_ / md.mass : 1.0f;
-  md.I = md.mass > 0 ? md.I * scale : mass_;
+  md.I = md.mass > 0 ? md.I * scale : mass_ * kTorqueScale;
   md.mass = mass_;
-  body_->SetMassData(&md);
+  body->SetMassData(&md);
 }
 
 void Rigidbody::Awake() { EnsureBody(); }
 
 void Rigidbody::OnEnable() {
-  if (body_) body_->SetEnabled(true);
+  if (body_) Lib(body_)->SetEnabled(true);
 }
 
 void Rigidbody::OnDisable() {
-  if (body_) body_->SetEnabled(false);
+  if (body_) Lib(body_)->SetEnabled(false);
 }
 
 void Rigidbody::OnDestroy() { ReleaseBody(); }
 
 void Rigidbody::ReleaseBody() {
   if (!body_) return;
-  for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+  b2Body* body = Lib(body_);
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
     if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer)) {
       c->fixture_ = nullptr;
       c->attached_.reset();
     }
   world().physics().Unregister(*this);
-  world().physics().world().DestroyBody(body_);
+  world().physics().sim_->world.DestroyBody(body);
   body_ = nullptr;
 }
 
 void Rigidbody::SetKinematic(bool on) {
   kinematic_ = on;
   if (!body_) return;
-  body_->SetType(on ? b2_kinematicBody : b2_dynamicBody);
+  Lib(body_)->SetType(on ? b2_kinematicBody : b2_dynamicBody);
   if (!on) ApplyMass();
-  body_->SetAwake(true);
+  Lib(body_)->SetAwake(true);
 }
 
 Vec3 Rigidbody::velocity() const {
   if (!body_) return {};
-  const b2Vec2 v = body_->GetLinearVelocity();
-  return {v.x, 0, v.y};
+  return FromB2(Lib(body_)->GetLinearVelocity(), 0);
 }
 void Rigidbody::SetVelocity(Vec3 v) {
   EnsureBody();
-  body_->SetLinearVelocity(ToB2(v));
+  Lib(body_)->SetLinearVelocity(ToB2(v));
 }
-float Rigidbody::angularVelocity() const { return body_ ? -body_->GetAngularVelocity() * kRad2Deg : 0; }
+float Rigidbody::angularVelocity() const { return body_ ? -Lib(body_)->GetAngularVelocity() * kRad2Deg : 0; }
 void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
   EnsureBody();
-  body_->SetAngularVelocity(-degreesPerSecond * kDeg2Rad);
+  Lib(body_)->SetAngularVelocity(-degreesPerSecond * kDeg2Rad);
 }
 void Rigidbody::AddForce(Vec3 force) {
   EnsureBody();
-  body_->ApplyForceToCenter(ToB2(force), true);
+  Lib(body_)->ApplyForceToCenter(ToB2(force), true);
 }
 void Rigidbody::AddTorque(float torque) {
   EnsureBody();
-  body_->ApplyTorque(-torque, true);
+  Lib(body_)->ApplyTorque(-torque * kTorqueScale, true);
 }
 float Rigidbody::mass() const { return mass_; }
 void Rigidbody::SetMass(float m) {
@@ -275,11 +308,11 @@ void Rigidbody::SetMass(float m) {
 }
 void Rigidbody::SetLinearDamping(float d) {
   linearDamping_ = d;
-  if (body_) body_->SetLinearDamping(d);
+  if (body_) Lib(body_)->SetLinearDamping(d);
 }
 void Rigidbody::SetAngularDamping(float d) {
   angularDamping_ = d;
-  if (body_) body_->SetAngularDamping(d);
+  if (body_) Lib(body_)->SetAngularDamping(d);
 }
 Vec3 Rigidbody::position() const { return transform().position(); }
 Quat Rigidbody::rotation() const { return transform().rotation(); }
@@ -293,11 +326,27 @@ void Collider::OnEnable() { Create(); }
 void Collider::OnDisable() { Remove(); }
 void Collider::OnDestroy() { Remove(); }
 
-void Collider::MakeFixture(b2Body& body, const b2Shape& shape) {
+PhysicsFixture* Collider::AddFixture(PhysicsBody& body, const ColliderShape& outline, Vec3 offset, float angle) {
+  // Box2D copies the shape into the fixture.
+  b2PolygonShape box;
+  b2CircleShape circle;
   b2FixtureDef def;
-  def.shape = &shape;
+  std::visit(
+      [&](const auto& o) {
+        using Outline = std::decay_t<decltype(o)>;
+        if constexpr (std::is_same_v<Outline, BoxShape>) {
+          box.SetAsBox(o.halfX * kScale, o.halfZ * kScale, ToB2(offset), angle);
+          def.shape = &box;
+        } else {
+          circle.m_p = ToB2(offset);
+          circle.m_radius = o.radius * kScale;
+          def.shape = &circle;
+        }
+      },
+      outline);
   def.density = 1;
   def.friction = 0.3f;
+  def.restitutionThreshold *= kScale;
   def.isSensor = isTrigger;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   if (onGround_) {
@@ -308,7 +357,51 @@ void Collider::MakeFixture(b2Body& body, const b2Shape& shape) {
   } else {
     def.filter.categoryBits = kOnRigidbody;
   }
-  fixture_ = body.CreateFixture(&def);
+  return Opaque(Lib(body).CreateFixture(&def));
+}
+
+namespace {
+// Slanted walls longer than this (in game units, measured across the axis they slant from)
+// are made in pieces.
+constexpr float kPieceSpan = 2;
+constexpr int kMaxPieces = 64;
+}  // namespace
+
+void Collider::AddToGround(PhysicsBody& ground, Vec3 at, float angle) {
+  const ColliderShape outline = shape();
+  const auto* box = std::get_if<BoxShape>(&outline);
+  // A long box at a slant has bounds far larger than itself, and every car near it keeps a
+  // contact, with a time-of-impact test each step, though it never touches. Made of shorter
+  // boxes end to end (the same rectangle), each piece's bounds stay close to it.
+  const bool alongZ = box && box->halfZ >= box->halfX;
+  const float half = box ? std::max(box->halfX, box->halfZ) : 0;
+  const float thickness = box ? 2 * std::min(box->halfX, box->halfZ) : 0;
+  const float slant = std::min(std::abs(std::sin(angle)), std::abs(std::cos(angle)));
+  const float across = 2 * half * slant;
+  const int pieces = across > kPieceSpan ? std::min(kMaxPieces, static_cast<int>(std::ceil(across / kPieceSpan))) : 1;
+  if (pieces == 1 || 2 * half / static_cast<float>(pieces) < thickness) {
+    fixture_ = AddFixture(ground, outline, at, angle);
+    return;
+  }
+  // The long axis in game (x, z): Box2D's local y is (-sin, cos), its local x (cos, sin).
+  const Vec3 axis = alongZ ? Vec3{-std::sin(angle), 0, std::cos(angle)} : Vec3{std::cos(angle), 0, std::sin(angle)};
+  const float pieceHalf = half / static_cast<float>(pieces);
+  const BoxShape piece = alongZ ? BoxShape{box->halfX, pieceHalf} : BoxShape{pieceHalf, box->halfZ};
+  for (int i = 0; i < pieces; ++i) {
+    const Vec3 offset = at + axis * (pieceHalf * static_cast<float>(2 * i + 1) - half);
+    PhysicsFixture* f = AddFixture(ground, piece, offset, angle);
+    if (i == 0)
+      fixture_ = f;
+    else
+      pieces_.push_back(f);
+  }
+}
+
+void Collider::RemoveFromGround(PhysicsBody& ground) {
+  if (fixture_) Lib(ground).DestroyFixture(Lib(fixture_));
+  for (PhysicsFixture* f : pieces_) Lib(ground).DestroyFixture(Lib(f));
+  fixture_ = nullptr;
+  pieces_.clear();
 }
 
 void Collider::Create() {
@@ -318,12 +411,13 @@ void Collider::Create() {
     attached_->EnsureBody();
     Transform& rbT = attached_->transform();
     const Vec3 offset = rbT.rotation().Inverse() * (transform().position() - rbT.position()) + center;
-    AddShape(*attached_->body_, offset, 0);
+    fixture_ = AddFixture(*attached_->body_, shape(), offset, 0);
     attached_->ApplyMass();
     return;
   }
   // No body carries it: a fixture on the static body, or for a trigger a dynamic sensor body
-  // that stays put, so that kinematic bodies entering it are reported too.
+  // that stays put, so that kinematic bodies entering it are reported too. It may sleep: it
+  // never moves by itself, the bodies that enter it are awake, and the solver then skips it.
   onGround_ = !isTrigger;
   if (isTrigger) {
     b2BodyDef def;
@@ -331,9 +425,8 @@ void Collider::Create() {
     def.position = ToB2(transform().position());
     def.angle = ToAngle(transform().rotation());
     def.gravityScale = 0;
-    def.allowSleep = false;
-    ownBody_ = world().physics().world().CreateBody(&def);
-    AddShape(*ownBody_, center, 0);
+    ownBody_ = Opaque(world().physics().sim_->world.CreateBody(&def));
+    fixture_ = AddFixture(*ownBody_, shape(), center, 0);
     syncedVersion_ = transform().chainVersion();
   } else {
     PlaceStatic();
@@ -345,54 +438,45 @@ void Collider::PlaceStatic() {
   Transform& t = transform();
   syncedVersion_ = t.chainVersion();
   if (ownBody_) {
-    ownBody_->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
-    ownBody_->SetAwake(true);
+    Lib(ownBody_)->SetTransform(ToB2(t.position()), ToAngle(t.rotation()));
+    Lib(ownBody_)->SetAwake(true);
     return;
   }
   // A moved wall: its shape is made again where it now stands.
-  b2Body& ground = world().physics().Ground();
-  if (fixture_) ground.DestroyFixture(fixture_);
-  fixture_ = nullptr;
+  PhysicsBody& ground = world().physics().Ground();
+  RemoveFromGround(ground);
   const Quat rotation = t.rotation();
-  AddShape(ground, t.position() + rotation * center, ToAngle(rotation));
+  AddToGround(ground, t.position() + rotation * center, ToAngle(rotation));
 }
 
 void Collider::Remove() {
   Physics& physics = world().physics();
   if (ownBody_) {
     physics.UnregisterOwnBody(*this);
-    physics.world().DestroyBody(ownBody_);
+    physics.sim_->world.DestroyBody(Lib(ownBody_));
     ownBody_ = nullptr;
     fixture_ = nullptr;
     return;
   }
   if (onGround_) {
     physics.UnregisterOwnBody(*this);
-    if (fixture_) physics.Ground().DestroyFixture(fixture_);
+    RemoveFromGround(physics.Ground());
     physics.ReleaseGround();
     onGround_ = false;
-    fixture_ = nullptr;
     return;
   }
   // get(): the body may outlive its Rigidbody's engine object until the next step.
   if (fixture_ && attached_.get() && attached_->body_) {
-    attached_->body_->DestroyFixture(fixture_);
+    Lib(attached_->body_)->DestroyFixture(Lib(fixture_));
     attached_->ApplyMass();
   }
   fixture_ = nullptr;
 }
 
-void BoxCollider::AddShape(b2Body& body, Vec3 offset, float angle) {
-  b2PolygonShape shape;
-  shape.SetAsBox(std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f), ToB2(offset), angle);
-  MakeFixture(body, shape);
+ColliderShape BoxCollider::shape() const {
+  return BoxShape{std::max(0.01f, size.x * 0.5f), std::max(0.01f, size.z * 0.5f)};
 }
 
-void SphereCollider::AddShape(b2Body& body, Vec3 offset, float /*angle*/) {
-  b2CircleShape shape;
-  shape.m_p = ToB2(offset);
-  shape.m_radius = std::max(0.01f, radius);
-  MakeFixture(body, shape);
-}
+ColliderShape SphereCollider::shape() const { return CircleShape{std::max(0.01f, radius)}; }
 
 }  // namespace engine

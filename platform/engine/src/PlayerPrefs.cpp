@@ -87,7 +87,8 @@ void PlayerPrefsStore::Check() {
     verdict = sqlite3_errmsg(db_);
   }
   if (verdict != "ok")
-    Fail("the store is damaged (" + verdict + "); it was left as it is. Move it out of the data folder to start afresh");
+    Fail("the store is damaged (" + verdict +
+         "); it was left as it is. Move it out of the data folder to start afresh");
 }
 
 void PlayerPrefsStore::WriteFailed(std::string_view key, const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "engine/Scene.h"
 
+#include "WorldInternals.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -12,11 +13,12 @@ const SceneDef* SceneManagerState::Find(int buildIndex) const {
 }
 
 namespace SceneManager {
-void LoadScene(int buildIndex) { World::Current().RequestSceneLoad(buildIndex, nullptr); }
+void LoadScene(int buildIndex) { WorldInternals::sceneLoader(World::Current()).Request(buildIndex, nullptr); }
 
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
-  World::Current().RequestSceneLoad(buildIndex, op);
+  // No operation for a scene outside the build: it would never be done.
+  if (!WorldInternals::sceneLoader(World::Current()).Request(buildIndex, op)) return nullptr;
   return op;
 }
 

@@ -90,8 +90,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
   }
-  ++version_;
-  Moved();
+  ++version_;  // counted in the chain version when the pose is next worked out
   owner_->HierarchyChanged(wasActive);
 }
 

@@ -4,35 +4,14 @@
 #include <bit>
 #include <stdexcept>
 
+#include "Drain.h"
+#include "SceneLoader.h"
+#include "Scheduler.h"
 #include "engine/Physics.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Render.h"
 
 namespace engine {
-
-struct RoutineEntry {
-  RoutineId id = 0;
-  RoutineId parent = 0;  // the routine awaiting this one
-  std::weak_ptr<Handle> owner;
-  Component* ownerPtr = nullptr;
-  std::string name;
-  Routine routine;
-  RoutineWait wait;
-  double waitUntil = 0;
-  std::int64_t suspendedFrame = 0;
-  bool cancelled = false;
-  bool finished = false;
-  bool running = false;
-};
-
-struct InvokeEntry {
-  std::weak_ptr<Handle> owner;
-  const Component* ownerPtr = nullptr;
-  std::string name;
-  double due = 0;
-  std::function<void()> fn;
-  bool cancelled = false;
-};
 
 namespace {
 thread_local World* tlsCurrent = nullptr;
@@ -67,23 +46,12 @@ World::World(WorldConfig config)
       scenes_(std::make_unique<SceneManagerState>(config_.buildList)),
       gui_(std::make_unique<Gui>()),
       quality_(std::make_unique<Quality>()),
+      scheduler_(std::make_unique<Scheduler>(*this)),
+      sceneLoader_(std::make_unique<SceneLoader>(*this, *scenes_)),
       rng_(config_.seed) {
   WorldScope scope(*this);
   physics_ = std::make_unique<Physics>();
 }
-
-namespace {
-// Empties a container whose elements' destructors may reach back into it (a static read
-// from a destructor, a routine frame stopping routines): each batch is moved out first.
-template <class C>
-void Drain(C& c) {
-  while (!c.empty()) {
-    C batch = std::move(c);
-    c.clear();
-    batch.clear();
-  }
-}
-}  // namespace
 
 World::~World() {
   WorldScope scope(*this);
@@ -96,8 +64,7 @@ World::~World() {
   }
   for (auto& h : roots)
     if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
-  Drain(routines_);
-  Drain(invokes_);
+  scheduler_->Clear();
   Drain(systems_);
   Drain(statics_);
   Drain(objects_);
@@ -143,27 +110,20 @@ void World::Step() {
   clock_.Advance();
   RunPosted();
   RunSystems(FramePhase::FrameStart);
-  if (auto op = scenes_->loadingOp) {
-    op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
-    if (--op->framesLeft_ <= 0) {
-      scenes_->pendingIndex = scenes_->loadingIndex;
-      scenes_->pendingOp = op;
-      scenes_->loadingOp.reset();
-    }
-  }
+  sceneLoader_->Advance();
   RunStarts();
   RunFixed();
   RunSystems(FramePhase::BeforeUpdate);
   RunUpdates();
-  RunInvokes();
-  RunRoutines(false);
+  scheduler_->RunInvokes();
+  scheduler_->RunRoutines(false);
   RunLateUpdates();
   RunSystems(FramePhase::AfterUpdate);
   RunGui();
-  RunRoutines(true);
+  scheduler_->RunRoutines(true);
   RunSystems(FramePhase::EndOfFrame);
   RunDestroys();
-  RunSceneLoad();
+  sceneLoader_->RunPending();
 }
 
 void World::RunFrames(int frames) {
@@ -183,9 +143,7 @@ bool World::RunUntil(const std::function<bool()>& done, int maxFrames) {
   return Run([&] { return done(); });
 }
 
-bool World::Runnable(const Component* c) {
-  return !c->dead_ && !c->IsDestroyPending() && c->isActiveAndEnabled();
-}
+bool World::Runnable(const Component* c) { return !c->dead_ && !c->IsDestroyPending() && c->isActiveAndEnabled(); }
 
 void World::RunPosted() {
   std::vector<std::function<void()>> batch;
@@ -248,9 +206,7 @@ void World::RunFixed() {
 }
 
 namespace {
-size_t HookIndex(FrameHook hook) {
-  return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook)));
-}
+size_t HookIndex(FrameHook hook) { return static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hook))); }
 }  // namespace
 
 // A phase iterates a copy (hooks may add or remove components); one buffer serves them all,
@@ -318,8 +274,8 @@ void World::ComponentAttached(Component& c) {
   for (size_t i = 0; i < kFrameHooks.size(); ++i) {
     if (!Has(c.hooks_, kFrameHooks[i])) continue;
     auto& list = hookLists_[i];
-    auto pos = std::upper_bound(list.begin(), list.end(), c.order_,
-                                [](int o, const Component* x) { return o < x->order_; });
+    auto pos =
+        std::upper_bound(list.begin(), list.end(), c.order_, [](int o, const Component* x) { return o < x->order_; });
     list.insert(pos, &c);
   }
   if (building()) {
@@ -438,7 +394,7 @@ void World::ActiveChanged(GameObject& go, bool wasActive) {
         AwakeComponent(*c);
       } else {
         DisableComponent(*c);
-        StopRoutines(*c, nullptr);
+        scheduler_->StopRoutines(*c, nullptr);
       }
     }
   }
@@ -513,8 +469,8 @@ void World::DestroyComponentNow(Component& c) {
   c.destroyPending_ = true;
   DisableComponent(c);
   if (c.awoken_) Guard("OnDestroy", [&c] { c.OnDestroy(); });
-  StopRoutines(c, nullptr);
-  CancelInvokes(c, nullptr);
+  scheduler_->StopRoutines(c, nullptr);
+  scheduler_->CancelInvokes(c, nullptr);
   c.dead_ = true;
   self->alive = false;
   for (size_t i = 0; i < kFrameHooks.size(); ++i)
@@ -553,8 +509,8 @@ void World::DestroyNow(GameObject& root) {
     for (auto& h : comps) {
       auto* c = static_cast<Component*>(h->object.get());
       if (c->awoken_) Guard("OnDestroy", [c] { c->OnDestroy(); });
-      StopRoutines(*c, nullptr);
-      CancelInvokes(*c, nullptr);
+      scheduler_->StopRoutines(*c, nullptr);
+      scheduler_->CancelInvokes(*c, nullptr);
       c->dead_ = true;
       h->alive = false;
     }
@@ -581,224 +537,14 @@ void World::DestroyNow(GameObject& root) {
   std::erase_if(objects_, [](const std::shared_ptr<Handle>& h) { return !h->alive; });
 }
 
-// ---- routines ----
-
-RoutineId World::StartRoutine(Component& owner, std::string name, Routine routine, RoutineId parent) {
-  if (!routine.valid()) return 0;
-  if (parent && RoutineStopped(parent)) return 0;  // stopped before it awaited this one
-  if (!owner.gameObject().activeInHierarchy() || owner.dead_) {
-    log_.Write(LogLevel::Error, "Routine not started: object '" + owner.gameObject().name() + "' is inactive");
-    return 0;
-  }
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->id = NextId();
-  entry->owner = owner.handle_;
-  entry->ownerPtr = &owner;
-  entry->name = std::move(name);
-  entry->routine = std::move(routine);
-  entry->parent = parent;
-  entry->routine.handle().promise().owner = &owner;
-  entry->routine.handle().promise().id = entry->id;
-  RoutineEntry& r = *entry;
-  routines_.push_back(std::move(entry));
-  const RoutineId id = r.id;
-  StepRoutine(r);
-  return id;
-}
-
-void World::StepRoutine(RoutineEntry& r) {
-  auto h = r.routine.handle();
-  r.running = true;
-  h.resume();
-  r.running = false;
-  auto& promise = h.promise();
-  if (promise.error) {
-    ReportException(promise.error, "routine");
-    promise.error = nullptr;
-    r.finished = true;
-  } else if (h.done()) {
-    r.finished = true;
-  }
-  if (r.finished) {
-    *promise.done = true;
-    return;
-  }
-  r.wait = promise.wait;
-  r.suspendedFrame = clock_.frameCount();
-  if (r.wait.kind == RoutineWait::Kind::ScaledSeconds) r.waitUntil = clock_.time() + r.wait.seconds;
-  if (r.wait.kind == RoutineWait::Kind::RealSeconds) r.waitUntil = clock_.realtime() + r.wait.seconds;
-}
-
-void World::RunRoutines(bool endOfFrame) {
-  using K = RoutineWait::Kind;
-  const auto frame = clock_.frameCount();
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    RoutineEntry& r = *routines_[i];
-    if (r.cancelled || r.finished || r.running) continue;
-    auto owner = r.owner.lock();
-    if (!owner || !owner->alive) {
-      r.cancelled = true;
-      continue;
-    }
-    const bool later = frame > r.suspendedFrame;
-    bool ready = false;
-    switch (r.wait.kind) {
-      case K::NextFrame: ready = !endOfFrame && later; break;
-      case K::ScaledSeconds: ready = !endOfFrame && later && clock_.time() >= r.waitUntil; break;
-      case K::RealSeconds: ready = !endOfFrame && later && clock_.realtime() >= r.waitUntil; break;
-      case K::EndOfFrame: ready = endOfFrame; break;
-      case K::Until:
-        if (!endOfFrame && later) {
-          try {
-            ready = r.wait.until();
-          } catch (...) {
-            // Ends the routine like an exception in a step: a parent awaiting it goes on.
-            ReportException(std::current_exception(), "routine condition");
-            r.finished = true;
-            *r.routine.handle().promise().done = true;
-          }
-        }
-        break;
-      case K::Child: ready = !endOfFrame && r.wait.childDone && *r.wait.childDone; break;
-    }
-    if (ready && !r.cancelled) StepRoutine(*routines_[i]);
-  }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
-    return !r->running && (r->cancelled || r->finished);
-  });
-}
-
-void World::StopRoutine(RoutineId id) {
-  bool stopped = false;
-  for (auto& r : routines_)
-    if (r->id == id && !r->cancelled) {
-      r->cancelled = true;
-      stopped = true;
-    }
-  if (stopped) CancelOrphanRoutines();
-}
-
-void World::StopRoutines(const Component& owner, const std::string* name) {
-  bool stopped = false;
-  for (auto& r : routines_)
-    if (r->ownerPtr == &owner && (!name || r->name == *name) && !r->cancelled) {
-      r->cancelled = true;
-      stopped = true;
-    }
-  if (stopped) CancelOrphanRoutines();
-}
-
-bool World::RoutineStopped(RoutineId id) const {
-  for (auto& r : routines_)
-    if (r->id == id) return r->cancelled;
-  return true;
-}
-
-void World::CancelOrphanRoutines() {
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (auto& r : routines_)
-      if (r->parent && !r->cancelled && !r->finished && RoutineStopped(r->parent)) {
-        r->cancelled = true;
-        changed = true;
-      }
-  }
-}
-
-bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
-  Component* owner = parent.promise().owner;
-  if (!owner || !h_) return false;
-  auto childDone = h_.promise().done;
-  owner->world().StartRoutine(*owner, {}, std::move(*this), parent.promise().id);
-  if (*childDone) return false;
-  parent.promise().wait = RoutineWait{RoutineWait::Kind::Child, 0, {}, childDone};
-  return true;
-}
-
-// ---- delayed calls ----
-
-void World::AddInvoke(Component& owner, std::string name, double delay, std::function<void()> fn) {
-  auto e = std::make_unique<InvokeEntry>();
-  e->owner = owner.handle_;
-  e->ownerPtr = &owner;
-  e->name = std::move(name);
-  e->due = clock_.time() + std::max(0.0, delay);
-  e->fn = std::move(fn);
-  invokes_.push_back(std::move(e));
-}
-
-void World::CancelInvokes(const Component& owner, const std::string* name) {
-  for (auto& e : invokes_)
-    if (e->ownerPtr == &owner && (!name || e->name == *name)) e->cancelled = true;
-}
-
-bool World::HasInvoke(const Component& owner, const std::string& name) const {
-  for (auto& e : invokes_)
-    if (!e->cancelled && e->ownerPtr == &owner && e->name == name) return true;
-  return false;
-}
-
-void World::RunInvokes() {
-  // Calls queued by these calls wait for the next frame, even with no delay.
-  const size_t count = invokes_.size();
-  for (size_t i = 0; i < count; ++i) {
-    InvokeEntry& e = *invokes_[i];
-    if (e.cancelled || e.due > clock_.time()) continue;
-    e.cancelled = true;
-    auto owner = e.owner.lock();
-    if (!owner || !owner->alive) continue;
-    auto fn = std::move(e.fn);
-    Guard("delayed call", fn);
-  }
-  std::erase_if(invokes_, [](const std::unique_ptr<InvokeEntry>& e) { return e->cancelled; });
-}
-
 // ---- scenes ----
-
-void World::RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) {
-  if (!scenes_->Find(buildIndex)) {
-    log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not in the build");
-    return;
-  }
-  if (op) {
-    op->framesLeft_ = 3;
-    scenes_->loadingOp = std::move(op);
-    scenes_->loadingIndex = buildIndex;
-    return;
-  }
-  scenes_->loadingOp.reset();
-  scenes_->pendingIndex = buildIndex;
-  scenes_->pendingOp.reset();
-}
-
-void World::RunSceneLoad() {
-  if (scenes_->pendingIndex < 0) return;
-  const int index = std::exchange(scenes_->pendingIndex, -1);
-  auto op = std::exchange(scenes_->pendingOp, nullptr);
-  if (const SceneDef* def = scenes_->Find(index)) ReplaceScenes(*def);
-  if (op) {
-    op->progress_ = 1;
-    op->done_ = true;
-  }
-}
 
 void World::LoadSceneNow(int buildIndex) {
   WorldScope scope(*this);
-  // Mid-frame, the per-frame lists still point at the objects this would free.
-  if (stepDepth_ > 0 || replacingScenes_) {
-    RequestSceneLoad(buildIndex, nullptr);
-    return;
-  }
-  const SceneDef* def = scenes_->Find(buildIndex);
-  if (!def) {
-    log_.Write(LogLevel::Error, "Scene with build index " + std::to_string(buildIndex) + " is not in the build");
-    return;
-  }
-  ReplaceScenes(*def);
+  sceneLoader_->LoadNow(buildIndex);
 }
 
-void World::ReplaceScenes(const SceneDef& def) {
-  replacingScenes_ = true;
+void World::DestroySceneObjects() {
   std::vector<std::shared_ptr<Handle>> roots;
   for (auto& h : objects_) {
     auto* go = static_cast<GameObject*>(h->object.get());
@@ -806,12 +552,6 @@ void World::ReplaceScenes(const SceneDef& def) {
   }
   for (auto& h : roots)
     if (h->alive) DestroyNow(*static_cast<GameObject*>(h->object.get()));
-  scenes_->active = {def.buildIndex, def.name};
-  BeginBuild();
-  Guard("scene build", [&] { def.build(); });
-  EndBuild();
-  RunDestroys();
-  replacingScenes_ = false;
 }
 
 }  // namespace engine

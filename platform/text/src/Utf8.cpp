@@ -1,12 +1,15 @@
 #include "text/Utf8.h"
 
+#include "Surrogates.h"
+
 namespace text::utf8 {
 namespace {
 
+using surrogate::IsHigh;
+using surrogate::IsLow;
+using surrogate::Pair;
+
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-bool IsHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-char32_t Pair(char32_t hi, char32_t lo) { return 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00); }
 
 // The well-formed sequence at `i`, surrogates allowed; a length of 0 when there is none.
 Step Sequence(std::string_view s, std::size_t i) {
@@ -14,10 +17,14 @@ Step Sequence(std::string_view s, std::size_t i) {
   if (c < 0x80) return {c, 1};
   std::size_t len = 0;
   char32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-  else return {kReplacement, 0};
+  if (c >= 0xC2 && c <= 0xDF)
+    len = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF)
+    len = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4)
+    len = 4, cp = c & 0x07;
+  else
+    return {kReplacement, 0};
   if (i + len > s.size()) return {kReplacement, 0};
   for (std::size_t k = 1; k < len; ++k) {
     const auto d = static_cast<unsigned char>(s[i + k]);

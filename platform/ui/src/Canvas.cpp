@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "text/Utf8.h"
 #include "ui/Font.h"
@@ -21,6 +22,11 @@ int ToPixel(float v, int limit) {
   return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
 }
 
+// The first byte of pixel (x, y) in a frame `width` pixels wide; both lie inside the frame.
+std::size_t PixelOffset(int x, int y, int width) {
+  return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+}
+
 int Alpha256(float a) { return static_cast<int>(std::lround(std::clamp(a, 0.0f, 1.0f) * 256.0f)); }
 
 // Fills `count` pixels from `at` with one colour: one pixel, then doubling copies.
@@ -35,19 +41,23 @@ void Repeat(std::uint8_t* at, std::size_t count, const std::uint8_t src[3]) {
   }
 }
 
-struct PlacedGlyph {
-  char32_t codePoint;
-  engine::Color color;
-  bool bold;
-  bool italic;
+// A font size in screen units as the glyph size in pixels, within what the font rasterises.
+int PixelSize(int fontSize, float scale) {
+  return static_cast<int>(std::clamp(std::lround(static_cast<float>(fontSize) * scale), 1L, 512L));
+}
 
-  const Glyph& Shape(const Font& font, int px) const { return font.Get(codePoint, px, bold, italic); }
+// The font's cache keeps every glyph in place, so a line holds them by address.
+struct PlacedGlyph {
+  const Glyph* glyph;
+  engine::Color color;
 };
 
 }  // namespace
 
 engine::Color Frame::At(int x, int y) const {
-  const auto* px = &rgb.at((static_cast<std::size_t>(y) * width + x) * 3);
+  // A column outside the row would read the neighbouring row's pixel.
+  if (x < 0 || x >= width || y < 0 || y >= height) throw std::out_of_range("Frame::At: pixel outside the frame");
+  const auto* px = &rgb.at(PixelOffset(x, y, width));
   return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1};
 }
 
@@ -57,7 +67,7 @@ void Canvas::Clear(engine::Color c) {
 }
 
 void Canvas::Blend(int x, int y, const std::uint8_t src[3], int alpha256) {
-  auto* px = &frame_.rgb[(static_cast<std::size_t>(y) * frame_.width + x) * 3];
+  auto* px = &frame_.rgb[PixelOffset(x, y, frame_.width)];
   for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>((src[k] * alpha256 + px[k] * (256 - alpha256)) >> 8);
 }
 
@@ -68,7 +78,7 @@ void Canvas::Span(int y, int x0, int x1, engine::Color c, float alpha) {
   x1 = std::min(x1, frame_.width);
   const std::uint8_t src[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
   if (x1 <= x0) return;
-  auto* px = &frame_.rgb[(static_cast<std::size_t>(y) * frame_.width + x0) * 3];
+  auto* px = &frame_.rgb[PixelOffset(x0, y, frame_.width)];
   if (a >= 256) {
     Repeat(px, static_cast<std::size_t>(x1 - x0), src);
     return;
@@ -132,10 +142,9 @@ void Canvas::Write(engine::Rect r, const std::vector<TextRun>& runs, int fontSiz
 }
 
 // One block per shown character, wrapped at the rectangle's width.
-void Canvas::WriteBlocks(engine::Rect r, const std::vector<TextRun>& runs, int fontSize, TextAlign align,
-                         float alpha) {
-  const float cellW = std::max(1.0f, fontSize * 0.6f);
-  const float cellH = std::max(1.0f, fontSize * 1.2f);
+void Canvas::WriteBlocks(engine::Rect r, const std::vector<TextRun>& runs, int fontSize, TextAlign align, float alpha) {
+  const float cellW = std::max(1.0f, static_cast<float>(fontSize) * 0.6f);
+  const float cellH = std::max(1.0f, static_cast<float>(fontSize) * 1.2f);
   const int perLine = std::max(1, ToPixel(r.width / cellW, std::numeric_limits<int>::max()));
   struct Cell {
     engine::Color color;
@@ -143,9 +152,9 @@ void Canvas::WriteBlocks(engine::Rect r, const std::vector<TextRun>& runs, int f
   };
   std::vector<std::vector<Cell>> lines(1);
   for (const auto& run : runs)
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      const char ch = run.text[i];
-      if ((static_cast<unsigned char>(ch) & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    for (std::size_t i = 0; i < run.text.size();) {
+      // Characters as the glyph path and Measure count them: a malformed byte is one.
+      const char32_t ch = text::utf8::Next(run.text, i);
       if (ch == '\n') {
         lines.emplace_back();
         continue;
@@ -162,7 +171,8 @@ void Canvas::WriteBlocks(engine::Rect r, const std::vector<TextRun>& runs, int f
     const float y = r.y + static_cast<float>(row) * cellH;
     for (std::size_t k = 0; k < line.size(); ++k)
       if (!line[k].blank)
-        Fill({x + k * cellW + cellW * 0.1f, y + cellH * 0.2f, cellW * 0.8f, cellH * 0.7f}, line[k].color, alpha);
+        Fill({x + static_cast<float>(k) * cellW + cellW * 0.1f, y + cellH * 0.2f, cellW * 0.8f, cellH * 0.7f},
+             line[k].color, alpha);
   }
 }
 
@@ -170,9 +180,9 @@ float Canvas::Measure(const std::vector<TextRun>& runs, int fontSize) const {
   if (!font_) {
     std::size_t count = 0;
     for (const auto& run : runs) count += text::utf8::Length(run.text);
-    return static_cast<float>(count) * std::max(1.0f, fontSize * 0.6f);
+    return static_cast<float>(count) * std::max(1.0f, static_cast<float>(fontSize) * 0.6f);
   }
-  const int px = static_cast<int>(std::clamp(std::lround(fontSize * scale_), 1L, 512L));
+  const int px = PixelSize(fontSize, scale_);
   float width = 0;
   for (const auto& run : runs)
     for (std::size_t i = 0; i < run.text.size();)
@@ -180,12 +190,11 @@ float Canvas::Measure(const std::vector<TextRun>& runs, int fontSize) const {
   return width / scale_;
 }
 
-void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int fontSize, TextAlign align,
-                         float alpha) {
+void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int fontSize, TextAlign align, float alpha) {
   // Far off-screen (or broken) rectangles show nothing, and would overflow the pixel maths.
   constexpr float kFar = 1e6f;
   if (!(std::abs(r.x) < kFar && std::abs(r.y) < kFar)) return;
-  const int px = static_cast<int>(std::clamp(std::lround(fontSize * scale_), 1L, 512L));
+  const int px = PixelSize(fontSize, scale_);
   const float maxWidth = std::max(1.0f, r.width * scale_);
   // Lines of glyphs, broken at '\n' and wrapped at the last space that fits.
   std::vector<std::vector<PlacedGlyph>> lines(1);
@@ -200,25 +209,25 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
         lastSpace = std::string::npos;
         continue;
       }
-      const float advance = font_->Get(cp, px, run.bold, run.italic).advance;
-      if (widths.back() + advance > maxWidth && !lines.back().empty() && cp != ' ') {
+      const Glyph& glyph = font_->Get(cp, px, run.bold, run.italic);
+      if (widths.back() + glyph.advance > maxWidth && !lines.back().empty() && cp != ' ') {
         std::vector<PlacedGlyph> carried;
         if (lastSpace != std::string::npos) {
           carried.assign(lines.back().begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, lines.back().end());
           lines.back().resize(lastSpace);
         }
         float carriedWidth = 0;
-        for (const auto& g : carried) carriedWidth += g.Shape(*font_, px).advance;
+        for (const auto& g : carried) carriedWidth += g.glyph->advance;
         float kept = 0;
-        for (const auto& g : lines.back()) kept += g.Shape(*font_, px).advance;
+        for (const auto& g : lines.back()) kept += g.glyph->advance;
         widths.back() = kept;
         lines.push_back(std::move(carried));
         widths.push_back(carriedWidth);
         lastSpace = std::string::npos;
       }
       if (cp == ' ') lastSpace = lines.back().size();
-      lines.back().push_back({cp, run.color, run.bold, run.italic});
-      widths.back() += advance;
+      lines.back().push_back({&glyph, run.color});
+      widths.back() += glyph.advance;
     }
   const float lineHeight = font_->LineHeight(px);
   float top = r.y * scale_;
@@ -229,14 +238,15 @@ void Canvas::WriteGlyphs(engine::Rect r, const std::vector<TextRun>& runs, int f
     if (align == TextAlign::Right) pen += maxWidth - widths[row];
     const int baseline = static_cast<int>(std::lround(top + lineHeight * static_cast<float>(row) + font_->Ascent(px)));
     for (const auto& placed : lines[row]) {
-      const Glyph& g = placed.Shape(*font_, px);
+      const Glyph& g = *placed.glyph;
       const int a = Alpha256(placed.color.a * alpha);
       const std::uint8_t src[3] = {ToByte(placed.color.r), ToByte(placed.color.g), ToByte(placed.color.b)};
       const int gx = static_cast<int>(std::lround(pen)) + g.left;
       const int gy = baseline + g.top;
       for (int y = std::max(0, -gy); y < g.height && gy + y < frame_.height; ++y)
         for (int x = std::max(0, -gx); x < g.width && gx + x < frame_.width; ++x)
-          if (const int cover = g.coverage[static_cast<std::size_t>(y) * g.width + x])
+          if (const int cover = g.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
+                                           static_cast<std::size_t>(x)])
             Blend(gx + x, gy + y, src, (cover * a) / 255);
       pen += g.advance;
     }

@@ -119,7 +119,7 @@ const Glyph& Font::Get(char32_t codePoint, int pixelSize, bool bold, bool italic
   out.left = x0;
   out.top = y0;
   if (out.width > 0 && out.height > 0) {
-    out.coverage.resize(static_cast<std::size_t>(out.width) * out.height);
+    out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     stbtt_MakeGlyphBitmap(&face.info, out.coverage.data(), out.width, out.height, out.width, scale, scale, glyph);
   }
   return cache_.emplace(key, std::move(out)).first->second;

@@ -6,9 +6,9 @@ namespace ui {
 
 engine::Rect ScreenRect(const engine::GameObject& go) {
   const engine::Transform* parent = go.transform().parent();
-  const engine::Rect outer = parent
-      ? ScreenRect(parent->gameObject())
-      : engine::Rect{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  const engine::Rect outer = parent ? ScreenRect(parent->gameObject())
+                                    : engine::Rect{0, 0, static_cast<float>(engine::Screen::width()),
+                                                   static_cast<float>(engine::Screen::height())};
   const auto own = go.GetComponent<RectTransform>();
   if (!own) return outer;
   return {outer.x + own->rect.x, outer.y + own->rect.y, own->rect.width, own->rect.height};

@@ -31,12 +31,12 @@ struct NamedColor {
   engine::Color color;
 };
 constexpr std::array kNamed{
-    NamedColor{"black", {0, 0, 0, 1}},       NamedColor{"white", {1, 1, 1, 1}},
-    NamedColor{"red", {1, 0, 0, 1}},         NamedColor{"green", {0, 1, 0, 1}},
-    NamedColor{"blue", {0, 0, 1, 1}},        NamedColor{"yellow", {1, 0.92156863f, 0.015686275f, 1}},
-    NamedColor{"cyan", {0, 1, 1, 1}},        NamedColor{"magenta", {1, 0, 1, 1}},
+    NamedColor{"black", {0, 0, 0, 1}},         NamedColor{"white", {1, 1, 1, 1}},
+    NamedColor{"red", {1, 0, 0, 1}},           NamedColor{"green", {0, 1, 0, 1}},
+    NamedColor{"blue", {0, 0, 1, 1}},          NamedColor{"yellow", {1, 0.92156863f, 0.015686275f, 1}},
+    NamedColor{"cyan", {0, 1, 1, 1}},          NamedColor{"magenta", {1, 0, 1, 1}},
     NamedColor{"grey", {0.5f, 0.5f, 0.5f, 1}}, NamedColor{"gray", {0.5f, 0.5f, 0.5f, 1}},
-    NamedColor{"orange", {1, 0.5f, 0, 1}},   NamedColor{"purple", {0.5f, 0, 0.5f, 1}},
+    NamedColor{"orange", {1, 0.5f, 0, 1}},     NamedColor{"purple", {0.5f, 0, 0.5f, 1}},
 };
 
 struct Style {
@@ -72,9 +72,9 @@ bool ApplyTag(std::string_view tag, Style& style) {
   return false;
 }
 
-constexpr std::array<std::pair<std::string_view, char>, 3> kEntities{
-    std::pair{std::string_view("&lt;"), '<'}, std::pair{std::string_view("&gt;"), '>'},
-    std::pair{std::string_view("&amp;"), '&'}};
+constexpr std::array<std::pair<std::string_view, char>, 3> kEntities{std::pair{std::string_view("&lt;"), '<'},
+                                                                     std::pair{std::string_view("&gt;"), '>'},
+                                                                     std::pair{std::string_view("&amp;"), '&'}};
 
 void Append(std::vector<TextRun>& runs, const Style& style, std::string_view text) {
   const TextRun probe{{}, style.colors.back(), style.bold > 0, style.italic > 0};
@@ -141,10 +141,14 @@ std::string Escape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     // '>' too: it could close a '<' that the surrounding markup left open.
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }

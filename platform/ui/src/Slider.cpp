@@ -5,9 +5,7 @@
 
 namespace ui {
 
-float Slider::Clamped(float v) const {
-  return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
-}
+float Slider::Clamped(float v) const { return std::clamp(v, std::min(min_, max_), std::max(min_, max_)); }
 
 void Slider::SetValue(float v) {
   if (std::isnan(v)) return;

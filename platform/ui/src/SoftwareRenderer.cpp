@@ -50,17 +50,17 @@ void DrawField(Canvas& canvas, const InputField& field, engine::Rect r, float al
   const std::vector<TextRun> runs{TextRun{field.text(), field.textColor}};
   const bool glyphs = canvas.font() != nullptr;
   // Glyph text sits on the field's middle line, like the caret.
-  const float lineHeight = field.fontSize * 1.2f;
-  const engine::Rect line = glyphs ? engine::Rect{inner.x, r.y + (r.height - lineHeight) / 2, inner.width, lineHeight}
-                                   : r;
+  const float fontSize = static_cast<float>(field.fontSize);
+  const float lineHeight = fontSize * 1.2f;
+  const engine::Rect line =
+      glyphs ? engine::Rect{inner.x, r.y + (r.height - lineHeight) / 2, inner.width, lineHeight} : r;
   canvas.Write(line, runs, field.fontSize, TextAlign::Left, alpha);
   // The selected field shows a caret after its text, blinking twice a second.
   if (!field.IsSelected()) return;
   const double t = engine::World::Current().clock().unscaledTime();
   if (std::fmod(t, 1.0) >= 0.5) return;
   const float x = line.x + std::min(canvas.Measure(runs, field.fontSize), line.width) + 1;
-  canvas.Fill({x, r.y + (r.height - lineHeight) / 2, std::max(1.0f, field.fontSize / 12.0f), lineHeight}, kCaret,
-              alpha);
+  canvas.Fill({x, r.y + (r.height - lineHeight) / 2, std::max(1.0f, fontSize / 12.0f), lineHeight}, kCaret, alpha);
 }
 
 void DrawComponents(Canvas& canvas, const RenderSettings& settings, const engine::GameObject& go, engine::Rect r,
@@ -123,7 +123,7 @@ void SoftwareRenderer::RenderInto(engine::World& world, int scale, Frame& frame)
                               static_cast<float>(engine::Screen::height())};
     frame.width = engine::Screen::width() * scale;
     frame.height = engine::Screen::height() * scale;
-    frame.rgb.resize(static_cast<std::size_t>(frame.width) * frame.height * 3);
+    frame.rgb.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 3);
     const RenderSettings& settings = kSettings.Get();
     Canvas canvas(frame, static_cast<float>(scale), settings.font.get());
     canvas.Clear(kBackground);

@@ -13,12 +13,12 @@ namespace vehicle {
 namespace {
 
 constexpr float kKmh = 3.6f;
-constexpr float kMinSpeed = 3;          // m/s: never plans to stand still
-constexpr float kStuckSpeed = 1;        // m/s
-constexpr float kStuckTime = 1.5f;      // s pushing without moving before backing off
-constexpr float kReverseTime = 1.2f;    // s
-constexpr float kLaneMargin = 1.5f;     // m kept between the lane and the reach circle
-constexpr int kLookAhead = 24;          // waypoints
+constexpr float kMinSpeed = 3;        // m/s: never plans to stand still
+constexpr float kStuckSpeed = 1;      // m/s
+constexpr float kStuckTime = 1.5f;    // s pushing without moving before backing off
+constexpr float kReverseTime = 1.2f;  // s
+constexpr float kLaneMargin = 1.5f;   // m kept between the lane and the reach circle
+constexpr int kLookAhead = 24;        // waypoints
 
 engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
 engine::Vec3 RightOf(engine::Vec3 f) { return engine::Vec3{f.z, 0, -f.x}.Normalized(); }
@@ -63,9 +63,7 @@ void AIDriver::ReadTrack() {
   aimPoints_.clear();
 }
 
-engine::Vec3 AIDriver::Point(int index) const {
-  return points_[static_cast<size_t>(waypointsContainer->Wrap(index))];
-}
+engine::Vec3 AIDriver::Point(int index) const { return points_[static_cast<size_t>(waypointsContainer->Wrap(index))]; }
 
 engine::Vec3 AIDriver::AimPoint(int index) const {
   const engine::Vec3 n = RightOf(Point(index + 1) - Point(index - 1));
@@ -126,7 +124,6 @@ void AIDriver::PlanSpeeds() {
     }
     brakingSpeedSq_[static_cast<size_t>(k)] = best;
   }
-  checkedWaypoint_ = currentWaypoint;
 }
 
 bool AIDriver::PlanStale() const {
@@ -159,11 +156,8 @@ void AIDriver::FixedUpdate() {
     return;
   }
   if (static_cast<int>(points_.size()) != waypointsContainer->Count()) ReadTrack();
-  if (PlanStale()) {
-    PlanSpeeds();
-  } else if (checkedWaypoint_ != currentWaypoint) {
-    checkedWaypoint_ = currentWaypoint;
-  }
+  if (PlanStale()) PlanSpeeds();
+  checkedWaypoint_ = currentWaypoint;
   const auto& rb = car_->rigidbody();
   if (!rb || rb->isKinematic()) {
     stuckTime_ = reverseTime_ = 0;

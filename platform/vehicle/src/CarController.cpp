@@ -12,7 +12,7 @@ namespace vehicle {
 namespace {
 
 constexpr float kKmh = 3.6f;
-// m: a little under the most the physics moves a body in one step, whatever the step.
+// m: the most a car travels in one step, whatever the step; well under what the physics moves a body.
 constexpr float kMaxStepTravel = 1.9f;
 
 float Toward0(float v, float amount) {
@@ -34,19 +34,12 @@ float Clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(
 
 // Inputs come from the network too: keep them finite and in range.
 CarInput Sanitised(const CarInput& in) {
-  return {Clean(in.throttleInput, 0, 1), Clean(in.brakeInput, 0, 1),   Clean(in.steerInput, -1, 1),
+  return {Clean(in.throttleInput, 0, 1), Clean(in.brakeInput, 0, 1),     Clean(in.steerInput, -1, 1),
           Clean(in.clutchInput, 0, 1),   Clean(in.handbrakeInput, 0, 1), Clean(in.boostInput, 0, 1)};
 }
 
 engine::Vec3 Flat(engine::Vec3 v) { return engine::Vec3{v.x, 0, v.z}.Normalized(); }
 
-}  // namespace
-
-namespace {
-// Built-in tuning, taken in place of a value that no car can have.
-constexpr float kDefaultAcceleration = 8;
-constexpr float kDefaultGrip = 16;
-const std::vector<Gear> kDefaultGears{{60}, {100}, {140}, {180}, {220}};
 }  // namespace
 
 void CarController::Awake() {
@@ -71,9 +64,10 @@ void CarController::CheckTuning() {
     gearsOk = std::isfinite(top) && top > 0 && top <= 1000 && (i == 0 || top >= gears[i - 1].maxSpeed);
   }
   if (!gearsOk) {
-    engine::Debug::LogError(engine::Format("Car '{0}': gears are not 1 to 16 ascending speeds up to 1000 km/h; "
-                                           "the built-in gears are used instead",
-                                           gameObject().name()));
+    engine::Debug::LogError(
+        engine::Format("Car '{0}': gears are not 1 to 16 ascending speeds up to 1000 km/h; "
+                       "the built-in gears are used instead",
+                       gameObject().name()));
     gears = kDefaultGears;
   }
 }

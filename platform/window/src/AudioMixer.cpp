@@ -13,8 +13,8 @@
 namespace window {
 namespace {
 
-constexpr float kGlide = 0.002f;       // share of the way to a new gain or pitch per sample
-constexpr float kEngineLevel = 0.3f;   // one full-volume engine leaves room for the others
+constexpr float kGlide = 0.002f;      // share of the way to a new gain or pitch per sample
+constexpr float kEngineLevel = 0.3f;  // one full-volume engine leaves room for the others
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void EngineSynth::Render(std::span<float> out, float gain, float pitch, int samp
   for (float& sample : out) {
     gain_ += (gain - gain_) * kGlide;
     pitch_ += (pitch - pitch_) * kGlide;
-    phase_ += kIdleHz * pitch_ / sampleRate;
+    phase_ += kIdleHz * pitch_ / static_cast<float>(sampleRate);
     phase_ -= std::floor(phase_);
     const float saw = static_cast<float>(2 * phase_ - 1);
     const float firing = static_cast<float>(std::sin(twoPi * 2 * phase_));
@@ -107,7 +107,8 @@ void AudioMixer::Mix(std::span<float> out) {
 }
 
 void AudioMixer::Callback(void* self, Uint8* stream, int length) {
-  static_cast<AudioMixer*>(self)->Mix({reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)});
+  static_cast<AudioMixer*>(self)->Mix(
+      {reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)});
 }
 
 }  // namespace window

@@ -70,8 +70,8 @@ bool GameWindow::Poll(SDL_Event& event) { return SDL_PollEvent(&event) != 0; }
 void GameWindow::Present(const ui::Frame& frame) {
   if (!texture_ || textureWidth_ != frame.width || textureHeight_ != frame.height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                 frame.height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
     textureWidth_ = frame.width;
     textureHeight_ = frame.height;
   }

@@ -131,8 +131,8 @@ void InputRouter::PointerDown(engine::World& world, engine::Vec2 point) {
 void InputRouter::PointerMove(engine::Vec2 point) {
   if (!pointerDown_ || !pressed_.control) return;
   if (auto slider = pressed_.control.As<ui::Slider>()) {
-    const float share = pressed_.rect.width > 0 ? std::clamp((point.x - pressed_.rect.x) / pressed_.rect.width, 0.0f, 1.0f)
-                                                : 0.0f;
+    const float share =
+        pressed_.rect.width > 0 ? std::clamp((point.x - pressed_.rect.x) / pressed_.rect.width, 0.0f, 1.0f) : 0.0f;
     slider->DragTo(slider->minValue() + (slider->maxValue() - slider->minValue()) * share);
   }
 }
@@ -145,8 +145,10 @@ void InputRouter::PointerUp(engine::World& world, engine::Vec2 point) {
   if (!pressed.control) return;
   // A click is a press and release on the same control.
   if (HitTest(world, point).control != pressed.control) return;
-  if (auto button = pressed.control.As<ui::Button>()) button->Click();
-  else if (auto toggle = pressed.control.As<ui::Toggle>()) toggle->Click();
+  if (auto button = pressed.control.As<ui::Button>())
+    button->Click();
+  else if (auto toggle = pressed.control.As<ui::Toggle>())
+    toggle->Click();
 }
 
 void InputRouter::KeyDown(const SDL_KeyboardEvent& key) {
@@ -183,7 +185,8 @@ void InputRouter::Hold(const engine::Ref<vehicle::TouchControl>& control, bool p
     return;
   }
   // Let go only when nothing else still holds it: another key or the pointer.
-  const bool keyHolds = std::any_of(heldByKey_.begin(), heldByKey_.end(), [&](const auto& k) { return k.second == control; });
+  const bool keyHolds =
+      std::any_of(heldByKey_.begin(), heldByKey_.end(), [&](const auto& k) { return k.second == control; });
   const bool pointerHolds = pointerDown_ && pressed_.touch == control;
   if (!keyHolds && !pointerHolds) control->Release();
 }

@@ -29,9 +29,9 @@ float Dot(engine::Vec2 a, engine::Vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // Ground-plane metres to screen units: the view's centre, its up direction and scale.
 struct Projection {
-  engine::Vec2 centre;   // ground point under the anchor
-  engine::Vec2 up;       // unit ground direction shown upwards
-  engine::Vec2 screen;   // the anchor on the screen
+  engine::Vec2 centre;  // ground point under the anchor
+  engine::Vec2 up;      // unit ground direction shown upwards
+  engine::Vec2 screen;  // the anchor on the screen
   float scale;
 
   engine::Vec2 operator()(engine::Vec3 p) const {
@@ -121,8 +121,10 @@ bool RaceView::DrawModel(ui::Canvas& canvas, const engine::Renderer& renderer, e
   const engine::Transform& model = body.transform().parent() ? *body.transform().parent() : body.transform();
   // A display car turns slowly on its stage, seen from above in its paint.
   const float angle = static_cast<float>(engine::World::Current().clock().unscaledTime()) * kShowroomTurn;
-  const Projection view{Flat(model.position()), {std::sin(angle), std::cos(angle)},
-                        {place.x + place.width / 2, place.y + place.height / 2}, showroomPixelsPerMetre};
+  const Projection view{Flat(model.position()),
+                        {std::sin(angle), std::cos(angle)},
+                        {place.x + place.width / 2, place.y + place.height / 2},
+                        showroomPixelsPerMetre};
   DrawCar(canvas, view, model, Paint(model.gameObject()));
   return true;
 }
@@ -136,8 +138,8 @@ bool RaceView::Draw(ui::Canvas& canvas) const {
   if (up.Length() < 0.5f) up = Flat(followed.forward());
   if (up.Length() < 1e-6f) up = {0, 1};
   up = up * (1 / up.Length());
-  const Projection view{Flat(followed.position()), up, {canvas.width() * anchor.x, canvas.height() * anchor.y},
-                        pixelsPerMetre};
+  const Projection view{
+      Flat(followed.position()), up, {canvas.width() * anchor.x, canvas.height() * anchor.y}, pixelsPerMetre};
 
   canvas.Fill({0, 0, canvas.width(), canvas.height()}, kGround);
   DrawSurfaces(canvas, view);

@@ -48,7 +48,8 @@ void TestWorld::Open(engine::WorldConfig config) {
   openWorlds.push_back(this);
   engine::WorldScope::Set(world_.get());
   if (std::getenv("RACER_TEST_LOG"))
-    world_->log().SetSink([](const engine::LogEntry& e) { std::cerr << "[" << LevelName(e.level) << "] " << e.text << "\n"; });
+    world_->log().SetSink(
+        [](const engine::LogEntry& e) { std::cerr << "[" << LevelName(e.level) << "] " << e.text << "\n"; });
 }
 
 TestWorld::~TestWorld() {

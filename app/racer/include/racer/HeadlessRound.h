@@ -34,5 +34,7 @@ RoundReport RunHeadlessRound(const RoundOptions& options, std::ostream& out);
 engine::WorldConfig GameConfig(const RoundOptions& options, engine::ClockMode clock);
 // Prints the world's log lines to `out` as they happen ("warning: ", "error: " prefixes).
 void PrintLogTo(engine::World& world, std::ostream& out);
+// The result rows of a round under their column heads, then the coins before and after.
+void PrintResultTable(std::ostream& out, const RoundReport& report);
 
 }  // namespace racer

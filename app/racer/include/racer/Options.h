@@ -18,7 +18,7 @@ struct OnlineOptions {
   std::uint16_t cloudPort = 0;
   std::string session;
   std::string password;
-  int players = 2;  // the host starts once this many are in the lobby
+  int players = 2;     // the host starts once this many are in the lobby
   std::string region;  // empty: the first region listed
   std::string name;    // empty: the stored name
 };

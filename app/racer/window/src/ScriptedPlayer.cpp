@@ -132,12 +132,13 @@ std::string ScriptedPlayer::Tour(const std::function<bool(const std::string& nam
   int frames = 0;
   Until([&] { return ++frames > 8 * kFps; }, 9 * kFps);  // the field spreads out along the track
   if (!shot("race")) return "no picture of the race";
-  if (!Until([&] { return Finished(); }, 10 * 60 * kFps))
-    return "the race did not finish";
-  Until([] {
-    const auto manager = game::RaceManagement::instance.Get();
-    return manager && manager->finishers() >= static_cast<int>(manager->vehicles.size());
-  }, 2 * 60 * kFps);
+  if (!Until([&] { return Finished(); }, 10 * 60 * kFps)) return "the race did not finish";
+  Until(
+      [] {
+        const auto manager = game::RaceManagement::instance.Get();
+        return manager && manager->finishers() >= static_cast<int>(manager->vehicles.size());
+      },
+      2 * 60 * kFps);
   Frames(30);
   if (!shot("results")) return "no picture of the results";
   return {};

@@ -65,8 +65,10 @@ std::unique_ptr<WindowGame> WindowGame::Open(engine::WorldConfig config, std::os
   });
   const window::RaceView* view = &game->view_;
   ui::SoftwareRenderer::SetBackdrop(game->world_, [view](ui::Canvas& canvas) { view->Draw(canvas); });
-  ui::SoftwareRenderer::SetModelPainter(game->world_, [view](ui::Canvas& canvas, const engine::Renderer& body,
-                                                             engine::Rect place) { view->DrawModel(canvas, body, place); });
+  ui::SoftwareRenderer::SetModelPainter(game->world_,
+                                        [view](ui::Canvas& canvas, const engine::Renderer& body, engine::Rect place) {
+                                          view->DrawModel(canvas, body, place);
+                                        });
   game->audio_.Open(game->world_);
   game->Bind();
   game->world_.LoadSceneNow(content::kBootSceneIndex);

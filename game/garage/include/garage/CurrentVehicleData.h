@@ -22,7 +22,8 @@ inline engine::WrittenOnly TemplateName(const engine::TemplateRef& t) {
 template <class Row, class V>
 void VehicleFields(Row& r, V& v) {
   v("vehicleName", r.vehicleName), v("vehicleId", r.vehicleId);
-  v("SinglePlayerPrefab", TemplateName(r.SinglePlayerPrefab)), v("MultiplayerPrefab", TemplateName(r.MultiplayerPrefab));
+  v("SinglePlayerPrefab", TemplateName(r.SinglePlayerPrefab)),
+      v("MultiplayerPrefab", TemplateName(r.MultiplayerPrefab));
   v("ModelObject", TemplateName(ModelOf(r)));
   v("colorIndex", r.colorIndex), v("speed", r.speed), v("acceleration", r.acceleration), v("control", r.control);
   v("fuel", r.fuel), v("integrity", r.integrity), v("carType", r.carType), v("price", r.price);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "ui/Button.h"
@@ -36,7 +37,8 @@ class HostRoomUIController : public engine::Component {
   engine::Ref<ui::Button> difficultyLeftButton, difficultyRightButton;
   engine::Ref<ui::Text> difficultyText;
 
-  void SelectMap(int mapIndex, const std::string& mapName, const ui::SpriteRef& preview);
+  // False, with an error logged, when there is no shared record to select into.
+  bool SelectMap(MapSceneIndex map, const std::string& mapName, const ui::SpriteRef& preview);
   void PreviousGameMode();
   void NextGameMode();
   void DecreaseMaxPlayers();
@@ -53,11 +55,11 @@ class HostRoomUIController : public engine::Component {
   void Start() override;
 
  private:
-  std::vector<std::string> gameModes{"Race"};
+  std::vector<RaceType> gameModes{RaceType::Race};
   int gameModeIndex = 0;
   int maxPlayers_ = 4;
   bool aiEnabled_ = true;
-  std::vector<std::string> difficultyLevels{"Easy", "Medium", "Hard"};
+  std::vector<Difficulty> difficultyLevels{Difficulty::Easy, Difficulty::Medium, Difficulty::Hard};
   int difficultyIndex = 0;
 };
 

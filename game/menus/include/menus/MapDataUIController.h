@@ -24,7 +24,8 @@ class MapDataUIController : public engine::Component {
   engine::Ref<ui::Image> mapPreviewHolder;
   engine::Ref<ui::Text> mapDescriptionText;
 
-  void OnSelectThisMap();
+  // False, with an error logged, when there is no shared record to select into.
+  bool OnSelectThisMap();
 
  protected:
   void Start() override;

@@ -27,14 +27,15 @@ class SettingsUIController : public engine::Component {
   engine::Ref<ui::Button> tiltControlButton;
   engine::Ref<ui::Toggle> debugToggle;
 
-  void LoadUIValues();
+  // These three: false, with an error logged, when a control they show is not set.
+  bool LoadUIValues();
   void UpdateVolume(float value);
   void UpdateMusic(float value);
   void UpdateGraphics(GraphicsQuality quality);
   void UpdateGameController(GameControllerType controller);
   void UpdateDebugMode(bool value);
-  void HighlightGraphicsButton(GraphicsQuality quality);
-  void HighlightControllerButton(GameControllerType controller);
+  bool HighlightGraphicsButton(GraphicsQuality quality);
+  bool HighlightControllerButton(GameControllerType controller);
 
  protected:
   void Start() override;

@@ -22,7 +22,7 @@ class TrackAndSceneManager : public engine::Component {
  public:
   static inline engine::WorldStatic<engine::Ref<TrackAndSceneManager>> Instance;
 
-  std::vector<SceneData> scenes;      // editor-set
+  std::vector<SceneData> scenes;       // editor-set
   std::shared_ptr<GameData> gameData;  // editor-set
 
   void LoadScene(int sceneIndex, bool realLoad);

@@ -38,7 +38,7 @@ class MultiplayerSetup : public net::NetworkBehaviour {
   net::Networked<RaceState> state{this, "state", 2, &MultiplayerSetup::OnStateChange};
 
   net::Rpc<> RPC_PlayerJoined{this, "RPC_PlayerJoined", net::RpcSources::All, net::RpcTargets::StateAuthority,
-                              &MultiplayerSetup::PlayerJoined};
+                              &MultiplayerSetup::PlayerJoinedBody};
   net::Rpc<> RPC_StartRace{this, "RPC_StartRace", net::RpcSources::StateAuthority, net::RpcTargets::All,
                            &MultiplayerSetup::StartRaceBody};
 
@@ -63,7 +63,7 @@ class MultiplayerSetup : public net::NetworkBehaviour {
   void Render() override;
 
  private:
-  void PlayerJoined();
+  void PlayerJoinedBody();
   // Logs the count for each join report whose car has arrived (or whose player left).
   void LogJoins();
   void StartRaceBody() { raceStarting = true; }

@@ -83,7 +83,8 @@ class NetworkManager : public engine::Component, public net::RunnerCallbacks, pu
   void OnConnectRequest(net::NetworkRunner&, net::ConnectRequest&, std::span<const std::byte>) override;
   void OnConnectFailed(net::NetworkRunner&, net::NetAddress, net::NetConnectFailedReason reason) override;
   void OnUserSimulationMessage(net::NetworkRunner&, net::SimulationMessage& message) override;
-  void OnReliableDataReceived(net::NetworkRunner&, net::PlayerRef, net::ReliableKey, std::span<const std::byte>) override;
+  void OnReliableDataReceived(net::NetworkRunner&, net::PlayerRef, net::ReliableKey,
+                              std::span<const std::byte>) override;
   void OnReliableDataProgress(net::NetworkRunner&, net::PlayerRef, net::ReliableKey, float) override;
   void OnConnectedToServer(net::NetworkRunner&) override;
   void OnSessionListUpdated(net::NetworkRunner& runner, const std::vector<net::SessionInfo>& sessions) override;

@@ -40,7 +40,7 @@ class SceneInitializer : public net::NetworkBehaviour {
 
   std::shared_ptr<GameData> gameData;
   engine::TemplateRef singleplayerSpawner;
-  engine::TemplateRef multiplayerSpawner;  // networked template
+  engine::TemplateRef multiplayerSpawner;                 // networked template
   std::vector<engine::Ref<engine::GameObject>> startPos;  // start slots in grid order
   engine::Ref<RaceCheckpoints> startCheckpoint;
   std::shared_ptr<const PlayerVehiclesSO> vehicles;

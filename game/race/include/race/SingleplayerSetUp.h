@@ -19,8 +19,8 @@ class SingleplayerSetUp : public engine::Component {
   engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
   int RaceTimer = 3;  // countdown start; the countdown consumes it
 
-  void SetUpRace(const std::vector<engine::Ref<engine::GameObject>>& startPos, SceneInitializer& sceneI,
-                 int maxPlayers, int lap, int playerPos);
+  void SetUpRace(const std::vector<engine::Ref<engine::GameObject>>& startPos, SceneInitializer& sceneI, int maxPlayers,
+                 int lap, int playerPos);
   void SpawnLocalPlayer(engine::Vec3 position, engine::Quat rotation);
   void SpawnAI(engine::Vec3 position, engine::Quat rotation);
   engine::Routine Timer();

@@ -6,7 +6,7 @@ namespace game::SeasonPassModule {
 // A delayed, optionally repeating action advanced by the scheduler's frame walk.
 class ScheduledTask {
  public:
-  ScheduledTask(std::function<void()> taskAction, float delay, bool repeat, float repeatInterval);
+  ScheduledTask(std::function<void()> action, float delaySeconds, bool repeats, float intervalSeconds);
 
   // Runs the action at most once per call; an action that throws is logged and counts as run.
   void UpdateTask(float deltaTime);

@@ -10,7 +10,13 @@ namespace game::SeasonPassModule {
 // One reward tier of a season's track.
 struct SeasonPassReward {
   enum class RewardType : std::int32_t { Currency = 0, Item = 1, PowerUp = 2, Skin = 3, Custom = 4 };
-  enum class PopupType : std::int32_t { OnGameStart = 0, OnHomeViewEnter = 1, OnBigWin = 2, OnLowCurrency = 3, Custom = 4 };
+  enum class PopupType : std::int32_t {
+    OnGameStart = 0,
+    OnHomeViewEnter = 1,
+    OnBigWin = 2,
+    OnLowCurrency = 3,
+    Custom = 4
+  };
 
   std::int32_t Tier = 0;
   ui::SpriteRef RewardIcon;

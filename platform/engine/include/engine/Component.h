@@ -33,9 +33,12 @@ class Component : public Object {
   void SetEnabled(bool on);
   bool isActiveAndEnabled() const;
 
-  template <class T> Ref<T> GetComponent() const;
-  template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> Ref<T> GetComponentInParent() const;
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  Ref<T> GetComponentInParent() const;
 
   // Lower runs earlier: creation order within one build and per-frame order.
   virtual int ExecutionOrder() const { return 0; }
@@ -61,6 +64,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend class Physics;
+  friend class Scheduler;
 
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -67,7 +67,8 @@ class GameObject : public Object {
   }
   template <class T>
   Ref<T> GetComponentInParent() const {
-    for (const GameObject* go = this; go; go = go->transform_.parent() ? &go->transform_.parent()->gameObject() : nullptr)
+    for (const GameObject* go = this; go;
+         go = go->transform_.parent() ? &go->transform_.parent()->gameObject() : nullptr)
       if (auto c = go->GetComponent<T>()) return c;
     return {};
   }
@@ -98,10 +99,17 @@ class GameObject : public Object {
   int sceneIndex_ = 0;
 };
 
-template <class T> Ref<T> Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+Ref<T> Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> Ref<T> Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T>
+Ref<T> Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +29,9 @@ struct AnyMember {
 // Records that share members (an asset and its stored copy) share a free field list that
 // their `io` calls.
 template <class T>
-concept JsonRecord = requires(T& t, detail::AnyMember& v) { t.io(v); };
+concept JsonRecord = requires(T& t, detail::AnyMember& v) {
+  t.io(v);
+};
 
 template <class T>
 concept JsonRecordList = JsonRecord<typename T::value_type>;
@@ -90,7 +92,8 @@ T JsonInteger(const Json& v) {
   }
   if (v.is_number_float()) {
     const double d = v.template get<double>();
-    if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) && d < static_cast<double>(std::numeric_limits<T>::max())) ||
+    if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          d < static_cast<double>(std::numeric_limits<T>::max())) ||
         std::trunc(d) != d)
       throw bad();
     return static_cast<T>(d);
@@ -172,10 +175,8 @@ MemberRead ReadMember(const Json& j, const char* key, T& field) {
 
 // Enumerations are written as their integer values.
 template <class E>
-  requires std::is_enum_v<E>
-auto JsonEnum(E e) {
-  return static_cast<std::underlying_type_t<E>>(e);
-}
+requires std::is_enum_v<E>
+auto JsonEnum(E e) { return static_cast<std::underlying_type_t<E>>(e); }
 
 // A float as the double of its shortest decimal form, so 0.7f is written as 0.7.
 double ShortestFloat(float f);
@@ -351,7 +352,7 @@ Json LoadJsonAsset(std::string_view relativePath);
 // (`Json j = record`, `j.get<T>()`), read whole.
 namespace nlohmann {
 template <class T>
-  requires engine::JsonRecord<T>
+requires engine::JsonRecord<T>
 struct adl_serializer<T, void> {
   template <class J>
   static void to_json(J& j, const T& record) {

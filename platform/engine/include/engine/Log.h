@@ -55,10 +55,7 @@ inline std::string Str(const char* s) { return s; }
 inline std::string Str(bool b) { return b ? "True" : "False"; }
 inline std::string Str(char c) { return std::string(1, c); }
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-std::string Str(T v) {
-  return std::to_string(v);
-}
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string Str(T v) { return std::to_string(v); }
 template <std::floating_point T>
 std::string Str(T v) {
   char buf[64];
@@ -66,6 +63,13 @@ std::string Str(T v) {
   std::string s(buf, r.ptr);
   if (s == "-0") s = "0";
   return s;
+}
+
+// "a, b, c": names listed in a log line.
+inline std::string JoinList(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
 }
 
 // "{0} and {1}" style formatting with positional arguments converted by Str.
@@ -81,7 +85,10 @@ std::string Format(std::string_view fmt, const A&... args) {
         size_t idx = 0;
         bool digits = true;
         for (size_t k = i + 1; k < close; ++k) {
-          if (fmt[k] < '0' || fmt[k] > '9') { digits = false; break; }
+          if (fmt[k] < '0' || fmt[k] > '9') {
+            digits = false;
+            break;
+          }
           idx = idx * 10 + static_cast<size_t>(fmt[k] - '0');
         }
         if (digits && idx < sizeof...(A)) {

@@ -26,8 +26,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(std::shared_ptr<Handle> h, T* p) : h_(std::move(h)), p_(p) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : h_(o.handle()), p_(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : h_(o.handle()), p_(o.get()) {}
 
   explicit operator bool() const { return p_ != nullptr && h_ && h_->alive; }
   bool IsAlive() const { return static_cast<bool>(*this); }
@@ -69,7 +68,10 @@ class Object {
 
   World& world() const { return *world_; }
   // False once the engine object has been destroyed (end of the frame of Destroy).
-  bool IsAlive() const { auto h = handle_.lock(); return h && h->alive; }
+  bool IsAlive() const {
+    auto h = handle_.lock();
+    return h && h->alive;
+  }
   bool IsDestroyPending() const { return destroyPending_; }
   std::uint64_t instanceId() const { return id_; }
 
@@ -81,6 +83,7 @@ class Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class Scheduler;
   World* world_ = nullptr;
   std::weak_ptr<Handle> handle_;
   std::uint64_t id_ = 0;

@@ -1,19 +1,28 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
-class b2Body;
-class b2Fixture;
-class b2Shape;
-class b2World;
-
 namespace engine {
 
 class Collider;
+// The simulation's own body and shape: opaque handles, known only inside the physics unit.
+class PhysicsBody;
+class PhysicsFixture;
+
+// A collider's outline in the ground plane, centred on the collider (x and z).
+struct BoxShape {
+  float halfX, halfZ;
+};
+struct CircleShape {
+  float radius;
+};
+using ColliderShape = std::variant<BoxShape, CircleShape>;
 
 // A body in the ground plane (x/z, y up; rotation is yaw about y). Kept in step with the
 // transform: code that moves the transform teleports the body.
@@ -38,7 +47,6 @@ class Rigidbody : public Component {
   Quat rotation() const;
   void MovePosition(Vec3 p);
   void MoveRotation(Quat q);
-  b2Body* body() const { return body_; }
 
  protected:
   void Awake() override;
@@ -53,7 +61,7 @@ class Rigidbody : public Component {
   // Drops the body and the colliders' shapes on it.
   void ReleaseBody();
   void ApplyMass();
-  b2Body* body_ = nullptr;
+  PhysicsBody* body_ = nullptr;
   bool kinematic_ = false;
   float mass_ = 1;
   float linearDamping_ = 0;
@@ -77,22 +85,27 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
-  // The shape at `offset` and `angle` (radians) in the body's frame.
-  virtual void AddShape(b2Body& body, Vec3 offset, float angle) = 0;
-  // Makes this collider's fixture from a shape (sensor when a trigger).
-  void MakeFixture(b2Body& body, const b2Shape& shape);
-  b2Fixture* fixture_ = nullptr;
+  // The outline, which the engine places on the body carrying the collider.
+  virtual ColliderShape shape() const = 0;
 
  private:
   friend class Physics;
   friend class Rigidbody;
+  // A fixture of this collider: `outline` at `offset` and `angle` (radians) in the body's
+  // frame (a sensor when a trigger).
+  PhysicsFixture* AddFixture(PhysicsBody& body, const ColliderShape& outline, Vec3 offset, float angle);
+  // Makes or drops the fixtures of a collider on the static body.
+  void AddToGround(PhysicsBody& ground, Vec3 at, float angle);
+  void RemoveFromGround(PhysicsBody& ground);
   void Create();
   void Remove();
   // Puts the fixture of a collider without a Rigidbody where its transform is.
   void PlaceStatic();
   Ref<Rigidbody> attached_;
-  b2Body* ownBody_ = nullptr;  // a trigger's body when no Rigidbody carries it
-  bool onGround_ = false;      // the fixture is on the world's static body
+  PhysicsFixture* fixture_ = nullptr;
+  std::vector<PhysicsFixture*> pieces_;  // the further fixtures of a wall made in pieces
+  PhysicsBody* ownBody_ = nullptr;       // a trigger's body when no Rigidbody carries it
+  bool onGround_ = false;                // the fixtures are on the world's static body
   std::uint64_t syncedVersion_ = ~0ull;
 };
 
@@ -101,7 +114,7 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};  // x and z are used
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset, float angle) override;
+  ColliderShape shape() const override;
 };
 
 class SphereCollider : public Collider {
@@ -109,48 +122,60 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
  protected:
-  void AddShape(b2Body& body, Vec3 offset, float angle) override;
+  ColliderShape shape() const override;
 };
 
-// The world's physics: one Box2D world without gravity (top-down plane).
+// The world's physics: a rigid-body simulation without gravity (top-down plane).
 class Physics {
  public:
   Physics();
   ~Physics();
-  b2World& world() { return *world_; }
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
   // One fixed step: bodies follow moved transforms, the simulation steps, transforms follow
   // bodies, then trigger-enter callbacks run (once per entering collider).
   void Step(float dt);
+  // A transform carrying a collider without a Rigidbody (or a parent of one) moved.
+  void StaticMoved() { ++staticMoves_; }
+
+  // What the simulation holds, for checks: bodies (the walls' shared one counts once) and
+  // kept pairs of overlapping shapes.
+  int bodyCount() const;
+  int contactCount() const;
+  // The library's own timing of the last step in milliseconds; zero unless the engine is
+  // built with RACER_BOX2D_PROFILE.
+  struct StepTimes {
+    float step = 0;
+    float solve = 0;
+  };
+  StepTimes lastStepTimes() const;
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  struct Simulation;
+  struct Body {
+    Rigidbody* rb;
+    std::weak_ptr<Handle> handle;  // the component may go without its hooks (never created)
+    PhysicsBody* body;
+  };
   void Register(Rigidbody& rb);
   void Unregister(Rigidbody& rb);
   void RegisterOwnBody(Collider& c);
   void UnregisterOwnBody(Collider& c);
   // The one static body that carries every collider without a Rigidbody but triggers; made
   // when first needed, dropped with its last fixture.
-  b2Body& Ground();
+  PhysicsBody& Ground();
   void ReleaseGround();
-  // A transform carrying a collider without a Rigidbody (or a parent of one) moved.
-  void StaticMoved() { ++staticMoves_; }
-
- private:
-  class Contacts;
-  struct Body {
-    Rigidbody* rb;
-    std::weak_ptr<Handle> handle;  // the component may go without its hooks (never created)
-    b2Body* body;
-  };
   static void SendTrigger(Collider& self, Collider& other);
   static bool Reporting(const Ref<Collider>& c);
   void DropDeadBodies();
-  std::unique_ptr<b2World> world_;
-  std::unique_ptr<Contacts> contacts_;
+  std::unique_ptr<Simulation> sim_;
   std::vector<Body> bodies_;
   std::vector<Collider*> staticColliders_;
-  b2Body* ground_ = nullptr;
   // Static colliders are only looked at in a step after one of them may have moved.
   std::uint64_t staticMoves_ = 0;
   std::uint64_t staticMovesSeen_ = 0;
-  friend class Collider;
 };
 
 }  // namespace engine

@@ -15,9 +15,9 @@ using RoutineId = std::uint64_t;
 struct RoutineWait {
   enum class Kind { NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Until, Child };
   Kind kind = Kind::NextFrame;
-  double seconds = 0;                 // duration for the timed waits
-  std::function<bool()> until;        // Until
-  std::shared_ptr<bool> childDone;    // Child
+  double seconds = 0;               // duration for the timed waits
+  std::function<bool()> until;      // Until
+  std::shared_ptr<bool> childDone;  // Child
 };
 
 // A cooperative routine (C++20 coroutine). Start it through Component::StartCoroutine;
@@ -80,9 +80,13 @@ struct WaitAwaiter {
 // co_await NextFrame{}: resume in the next frame.
 inline detail::WaitAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::NextFrame, 0, {}, {}}}; }
 // Scaled time (stops while the time scale is 0).
-inline detail::WaitAwaiter WaitForSeconds(float s) { return {RoutineWait{RoutineWait::Kind::ScaledSeconds, s, {}, {}}}; }
+inline detail::WaitAwaiter WaitForSeconds(float s) {
+  return {RoutineWait{RoutineWait::Kind::ScaledSeconds, s, {}, {}}};
+}
 // Unscaled real time.
-inline detail::WaitAwaiter WaitForSecondsRealtime(float s) { return {RoutineWait{RoutineWait::Kind::RealSeconds, s, {}, {}}}; }
+inline detail::WaitAwaiter WaitForSecondsRealtime(float s) {
+  return {RoutineWait{RoutineWait::Kind::RealSeconds, s, {}, {}}};
+}
 // After the GUI pass of this frame.
 inline detail::WaitAwaiter WaitForEndOfFrame() { return {RoutineWait{RoutineWait::Kind::EndOfFrame, 0, {}, {}}}; }
 // Checked once per frame; resumes the first frame it is true. Pass a named std::function,

@@ -23,8 +23,7 @@ class AsyncOperation {
   bool isDone() const { return done_; }
 
  private:
-  friend class World;
-  friend class SceneManagerState;
+  friend class SceneLoader;
   float progress_ = 0;
   bool done_ = false;
   int framesLeft_ = 0;
@@ -41,10 +40,6 @@ class SceneManagerState {
   const SceneDef* Find(int buildIndex) const;
   int count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
   SceneInfo active;
-  int pendingIndex = -1;
-  std::shared_ptr<AsyncOperation> pendingOp;
-  std::shared_ptr<AsyncOperation> loadingOp;  // async load still making progress
-  int loadingIndex = -1;
 
  private:
   std::shared_ptr<const BuildList> list_;
@@ -55,6 +50,7 @@ namespace SceneManager {
 // Replaces every loaded scene at the end of the frame (objects kept across loads stay).
 void LoadScene(int buildIndex);
 // Loads over a few frames, reporting progress, then replaces the scenes like LoadScene.
+// None (the error logged) for a scene outside the build.
 std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
 int sceneCountInBuildSettings();
 SceneInfo GetActiveScene();

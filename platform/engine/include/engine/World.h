@@ -26,8 +26,9 @@ class Physics;
 class PlayerPrefsStore;
 class Gui;
 class Quality;
-struct RoutineEntry;
-struct InvokeEntry;
+class SceneLoader;
+class Scheduler;
+class WorldInternals;
 
 struct WorldConfig {
   std::filesystem::path dataDir;     // persistent data folder (preferences, screenshots)
@@ -112,36 +113,30 @@ class World {
   void EndBuild();
   bool building() const { return buildDepth_ > 0; }
 
-  // Engine internals used by components and packages.
-  // A routine started by `parent` (awaiting it) ends when its parent is stopped.
-  RoutineId StartRoutine(Component& owner, std::string name, Routine routine, RoutineId parent = 0);
-  void StopRoutine(RoutineId id);
-  void StopRoutines(const Component& owner, const std::string* name);
-  void AddInvoke(Component& owner, std::string name, double delay, std::function<void()> fn);
-  void CancelInvokes(const Component& owner, const std::string* name);
-  bool HasInvoke(const Component& owner, const std::string& name) const;
-  void ComponentAttached(Component& c);
-  void ComponentEnabledChanged(Component& c);
-  void ActiveChanged(GameObject& go, bool wasActiveInHierarchy);
-  // Recomputes which objects under `go` go at the end of the frame (after reparenting).
-  void RefreshDestroyPending(GameObject& go);
   // Runs a hook, logging an exception that escapes it.
   template <class F>
   void Guard(const char* where, F&& f);
-  std::uint64_t NextId() { return ++nextId_; }
-  void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
   // Loads a scene at once (outside a frame): the boot scene, or a test's scene. Called
   // while a frame or a scene build runs, it loads at the end of that frame instead.
   void LoadSceneNow(int buildIndex);
   bool quitRequested = false;
 
  private:
-  friend class GameObject;
+  // The engine's components, objects and scene calls reach the rest through this.
+  friend class WorldInternals;
   struct System {
     int id;
     FramePhase phase;
     std::function<void()> fn;
   };
+
+  // Activation notices from objects and components.
+  void ComponentAttached(Component& c);
+  void ComponentEnabledChanged(Component& c);
+  void ActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+  // Recomputes which objects under `go` go at the end of the frame (after reparenting).
+  void RefreshDestroyPending(GameObject& go);
+  std::uint64_t NextId() { return ++nextId_; }
 
   static bool Runnable(const Component* c);
   void RunSystems(FramePhase phase);
@@ -154,13 +149,9 @@ class World {
   void RunUpdates();
   void RunLateUpdates();
   void RunGui();
-  void RunRoutines(bool endOfFrame);
-  void RunInvokes();
   void RunDestroys();
-  void RunSceneLoad();
-  void ReplaceScenes(const SceneDef& def);
-  void CancelOrphanRoutines();
-  bool RoutineStopped(RoutineId id) const;
+  // Destroys every object of the loaded scenes at once (not those kept across loads).
+  void DestroySceneObjects();
   bool SystemRegistered(int id) const;
   void FlushBuild();
   void AwakeComponent(Component& c);
@@ -168,8 +159,6 @@ class World {
   void DisableComponent(Component& c);
   void DestroyNow(GameObject& go);
   void DestroyComponentNow(Component& c);
-  void StepRoutine(RoutineEntry& r);
-  void Sweep();
   std::shared_ptr<Handle> AdoptObject(std::unique_ptr<Object> obj);
 
   WorldConfig config_;
@@ -180,9 +169,11 @@ class World {
   std::unique_ptr<PlayerPrefsStore> prefs_;
   std::unique_ptr<Gui> gui_;
   std::unique_ptr<Quality> quality_;
+  std::unique_ptr<Scheduler> scheduler_;  // routines and delayed calls
+  std::unique_ptr<SceneLoader> sceneLoader_;
   std::mt19937 rng_;
 
-  std::vector<std::shared_ptr<Handle>> objects_;  // every live GameObject, creation order
+  std::vector<std::shared_ptr<Handle>> objects_;    // every live GameObject, creation order
   std::vector<std::weak_ptr<Handle>> everyHandle_;  // for the teardown sweep
   // Per hook (FixedUpdate, Update, LateUpdate, OnGUI): the live, awakened-or-waiting
   // components whose class lists it, in execution order, then order of addition.
@@ -198,8 +189,6 @@ class World {
     double due;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<System> systems_;
   std::unordered_map<const void*, std::any> statics_;
   std::mutex postMutex_;
@@ -210,7 +199,6 @@ class World {
   double fixedAccumulator_ = 0;
   size_t pruneMark_ = 1024;
   int stepDepth_ = 0;
-  bool replacingScenes_ = false;
   bool tearingDown_ = false;
 };
 

@@ -1,12 +1,12 @@
 #include "net/RelayService.h"
 
-#include "net/MessageRules.h"
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "net/MessageRules.h"
 
 namespace net {
 namespace {
@@ -59,7 +59,11 @@ RelayService::~RelayService() = default;
 void RelayService::Pump() {
   events_.clear();
   transport_.Poll(events_);
-  for (auto& e : events_) {
+  Handle(events_);
+}
+
+void RelayService::Handle(std::span<const TransportEvent> events) {
+  for (const auto& e : events) {
     switch (e.kind) {
       case TransportEvent::Kind::Connected: OnConnected(e.connection); break;
       case TransportEvent::Kind::Received: OnMessage(e.connection, e.data); break;
@@ -74,8 +78,10 @@ void RelayService::Update() {
   const double now = transport_.Now();
   std::vector<Delayed> later;
   for (auto& d : delayed_) {
-    if (d.due <= now) Send(d.to, d.message);
-    else later.push_back(std::move(d));
+    if (d.due <= now)
+      Send(d.to, d.message);
+    else
+      later.push_back(std::move(d));
   }
   delayed_ = std::move(later);
 }
@@ -449,7 +455,10 @@ void RelayService::HandleStart(ConnectionId c, Peer& p, proto::StartSession& m) 
     Send(c, proto::SpawnRelay{o.spawn, o.stateAuthority});
   }
   Broadcast(*s, proto::Encode(proto::PlayerJoined{player}), player);
-  Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open, s->visible}), player);
+  Broadcast(*s,
+            proto::Encode(
+                proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open, s->visible}),
+            player);
   LobbyChanged(s->region, s->lobby, s->appVersion);
 }
 
@@ -458,18 +467,24 @@ void RelayService::HandleFlags(Peer& p, const proto::SetSessionFlags& m) {
   if (!s || p.player != s->master || m.open > 2 || m.visible > 2) return Refused();
   if (m.open != 2) s->open = m.open == 1;
   if (m.visible != 2) s->visible = m.visible == 1;
-  Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open, s->visible}));
+  Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open,
+                                                   s->visible}));
   LobbyChanged(s->region, s->lobby, s->appVersion);
 }
 
 bool RelayService::OverBudget(ConnectionId c, Peer& p, const Session& s, size_t bytes) {
   const ServiceBudget& b = config_.budget;
   std::string why;
-  if (p.objects + 1 > b.objectsPerConnection) why = "over its object budget (" + std::to_string(b.objectsPerConnection) + ")";
-  else if (p.bytes + bytes > b.bytesPerConnection) why = "over its memory budget (" + std::to_string(b.bytesPerConnection) + " bytes)";
-  else if (s.objects.size() + 1 > b.objectsPerSession) why = "its session is over the object budget (" + std::to_string(b.objectsPerSession) + ")";
-  else if (s.bytes + bytes > b.bytesPerSession) why = "its session is over the memory budget (" + std::to_string(b.bytesPerSession) + " bytes)";
-  else return false;
+  if (p.objects + 1 > b.objectsPerConnection)
+    why = "over its object budget (" + std::to_string(b.objectsPerConnection) + ")";
+  else if (p.bytes + bytes > b.bytesPerConnection)
+    why = "over its memory budget (" + std::to_string(b.bytesPerConnection) + " bytes)";
+  else if (s.objects.size() + 1 > b.objectsPerSession)
+    why = "its session is over the object budget (" + std::to_string(b.objectsPerSession) + ")";
+  else if (s.bytes + bytes > b.bytesPerSession)
+    why = "its session is over the memory budget (" + std::to_string(b.bytesPerSession) + " bytes)";
+  else
+    return false;
   Drop(c, why);
   return true;
 }
@@ -487,7 +502,8 @@ void RelayService::HandleSpawn(ConnectionId c, Peer& p, proto::Spawn& m) {
   std::uint64_t total = 0;
   size_t checks = 0, bytes = sizeof(Object) + m.templateName.size();
   for (const auto& b : m.behaviours) {
-    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words) || !rules::Disjoint(b.checks))
+    if (b.rpcs.size() > limits::kMaxRpcsPerBehaviour || !ValidateChecks(b.checks, b.words) ||
+        !rules::Disjoint(b.checks))
       return Malformed();
     checks += CheckCount(b.checks);
     bytes += sizeof(proto::BehaviourLayout) + 2 * CheckBytes(b.checks);  // its checks are kept twice
@@ -498,14 +514,13 @@ void RelayService::HandleSpawn(ConnectionId c, Peer& p, proto::Spawn& m) {
       checks += CheckCount(r.checks);
       bytes += sizeof(proto::RpcLayout) + CheckBytes(r.checks);
     }
-    o.base.push_back(static_cast<std::uint32_t>(total));
     total += b.words;
     if (total > limits::kMaxObjectWords) return Malformed();
   }
   if (checks > config_.budget.checksPerObject) return Malformed();
   o.checks = rules::ObjectChecks(m.behaviours);  // sorted; the relayed layout keeps the sender's order
   if (m.words.size() != total || !ValidateState(m.words, o.checks)) return Malformed();
-  bytes += total * sizeof(std::uint32_t) + o.base.size() * sizeof(std::uint32_t);
+  bytes += total * sizeof(std::uint32_t);
   o.stateAuthority = p.player;
   o.spawner = p.player;
   o.bytes = bytes;
@@ -655,7 +670,8 @@ void RelayService::Leave(ConnectionId, Peer& p) {
       }
     }
     Broadcast(*s, proto::Encode(out));
-    Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers, s->open, s->visible}));
+    Broadcast(*s, proto::Encode(proto::SessionUpdate{static_cast<std::int32_t>(s->members.size()), s->maxPlayers,
+                                                     s->open, s->visible}));
   }
   const std::string region = s->region, lobby = s->lobby, version = s->appVersion;
   CloseIfEmpty(*s);

@@ -54,9 +54,9 @@ engine::Ref<NetworkObject> NetworkRunner::Spawn(const engine::TemplateRef& prefa
   return core_->Spawn(prefab, position, rotation, inputAuthority, onBeforeSpawned);
 }
 
-std::shared_ptr<SpawnOperation> NetworkRunner::SpawnAsync(const engine::TemplateRef& prefab, engine::Vec3 position,
-                                                          engine::Quat rotation, std::optional<PlayerRef> inputAuthority,
-                                                          std::function<void(NetworkRunner&, NetworkObject&)> onBeforeSpawned) {
+std::shared_ptr<SpawnOperation> NetworkRunner::SpawnAsync(
+    const engine::TemplateRef& prefab, engine::Vec3 position, engine::Quat rotation,
+    std::optional<PlayerRef> inputAuthority, std::function<void(NetworkRunner&, NetworkObject&)> onBeforeSpawned) {
   return core_->SpawnAsync(prefab, position, rotation, inputAuthority, std::move(onBeforeSpawned));
 }
 
@@ -64,8 +64,10 @@ void NetworkRunner::Despawn(NetworkObject& obj) { core_->Despawn(obj); }
 NetworkObject* NetworkRunner::FindObject(NetworkId id) const { return core_->Find(id); }
 
 void NetworkRunner::SetPlayerObject(PlayerRef player, NetworkObject* obj) {
-  if (obj) core_->playerObjects[player] = engine::RefTo(*obj);
-  else core_->playerObjects.erase(player);
+  if (obj)
+    core_->playerObjects[player] = engine::RefTo(*obj);
+  else
+    core_->playerObjects.erase(player);
 }
 
 NetworkObject* NetworkRunner::GetPlayerObject(PlayerRef player) const {

@@ -16,7 +16,8 @@ constexpr double kMaxUnits = 2147483000.0;
 
 std::uint32_t PackPair(float a, float b) {
   auto q = [](float v) {
-    return static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * kComponentScale)));
+    return static_cast<std::uint16_t>(
+        static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * kComponentScale)));
   };
   return static_cast<std::uint32_t>(q(a)) | (static_cast<std::uint32_t>(q(b)) << 16);
 }
@@ -24,7 +25,9 @@ std::uint32_t PackPair(float a, float b) {
 float Low(std::uint32_t w) { return static_cast<float>(static_cast<std::int16_t>(w & 0xFFFF)) / kComponentScale; }
 float High(std::uint32_t w) { return static_cast<float>(static_cast<std::int16_t>(w >> 16)) / kComponentScale; }
 
-engine::Quat Normalised(engine::Quat q, float length) { return {q.x / length, q.y / length, q.z / length, q.w / length}; }
+engine::Quat Normalised(engine::Quat q, float length) {
+  return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
 
 float Length(engine::Quat q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
 

@@ -1,11 +1,10 @@
 #include "RunnerCore.h"
 
-#include "RunnerDetail.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "Registry.h"
+#include "RunnerDetail.h"
 #include "engine/GameObject.h"
 #include "engine/Template.h"
 #include "engine/World.h"
@@ -107,7 +106,7 @@ Task<StartGameResult> RunnerCore::JoinLobby(const std::string& lobbyId, std::opt
 Task<StartGameResult> RunnerCore::Start(StartGameArgs args) {
   if (phase_ == Phase::Starting || phase_ == Phase::Running || phase_ == Phase::ShuttingDown)
     return Task<StartGameResult>::FromResult(Result(ShutdownReason::AlreadyRunning));
-  AppSettings s = args.customAppSettings ? *args.customAppSettings
+  AppSettings s = args.customAppSettings     ? *args.customAppSettings
                   : phase_ == Phase::InLobby ? settings_
                                              : AppSettings::Global();
   proto::StartSession m;
@@ -387,8 +386,7 @@ void RunnerCore::OnStartResult(const proto::StartResult& m) {
   if (m.sceneIndex >= 0 && m.sceneIndex != engine::SceneManager::GetActiveScene().buildIndex)
     BeginLoad(m.sceneIndex, std::make_shared<SceneLoadOperation>());
   const auto players = players_;
-  for (PlayerRef p : players)
-    EachCallback([&](RunnerCallbacks& c) { c.OnPlayerJoined(self_, p); });
+  for (PlayerRef p : players) EachCallback([&](RunnerCallbacks& c) { c.OnPlayerJoined(self_, p); });
   FinishStart(Result(ShutdownReason::Ok));
 }
 
@@ -553,6 +551,5 @@ void RunnerCore::Flush() {
     if (!msg.runs.empty()) SendMsg(msg);
   }
 }
-
 
 }  // namespace net

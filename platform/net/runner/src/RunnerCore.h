@@ -68,7 +68,7 @@ class RunnerCore {
     std::vector<int> propertyOf;  // word -> index into props (-1: none)
     std::vector<PropertyBase*> props;
     std::vector<StateCheck> checks;  // of the whole object, by offset: what received state must keep
-    bool spawnPending = false;  // the spawn goes out at the next flush, with the state then
+    bool spawnPending = false;       // the spawn goes out at the next flush, with the state then
   };
   struct PendingSpawn {
     std::shared_ptr<SpawnOperation> op;

@@ -35,8 +35,10 @@ inline SessionInfo InfoOf(const proto::SessionEntry& e) {
 
 // Game code runs guarded: an exception is logged and the runner carries on.
 inline void Guarded(const char* where, const std::function<void()>& f) {
-  if (auto* w = engine::World::CurrentOrNull()) w->Guard(where, f);
-  else f();
+  if (auto* w = engine::World::CurrentOrNull())
+    w->Guard(where, f);
+  else
+    f();
 }
 
 }  // namespace net::runner_detail

@@ -13,7 +13,6 @@ namespace net {
 
 using namespace runner_detail;
 
-
 NetworkObject* RunnerCore::Find(NetworkId id) const {
   auto it = objects_.find(id);
   return it == objects_.end() ? nullptr : it->second.obj;
@@ -173,7 +172,8 @@ void RunnerCore::OnSpawnRelay(proto::SpawnRelay& m) {
                                 {s.rotation[0], s.rotation[1], s.rotation[2], s.rotation[3]});
   auto obj = go ? go->GetComponent<NetworkObject>() : engine::Ref<NetworkObject>();
   Entry entry;
-  const bool ok = obj && Prepare(*obj, s.id, s.templateName, PlayerRef(m.stateAuthority), PlayerRef(s.inputAuthority), entry);
+  const bool ok =
+      obj && Prepare(*obj, s.id, s.templateName, PlayerRef(m.stateAuthority), PlayerRef(s.inputAuthority), entry);
   if (ok) {
     // The received layout must be the one this peer's template gives.
     if (Layouts(*obj) == s.behaviours && s.words.size() == obj->words_.size()) {
@@ -201,8 +201,10 @@ void RunnerCore::ApplyAuthoritative(Entry& e, std::span<const std::uint32_t> nex
   for (std::uint32_t i = 0; i < next.size(); ++i) {
     if (o.authWords_[i] == next[i]) continue;
     o.authWords_[i] = next[i];
-    if (e.propertyOf[i] >= 0) changed[static_cast<size_t>(e.propertyOf[i])] = 1;
-    else o.words_[i] = next[i];
+    if (e.propertyOf[i] >= 0)
+      changed[static_cast<size_t>(e.propertyOf[i])] = 1;
+    else
+      o.words_[i] = next[i];
   }
   // A property takes the authority's value only when that value changed, so a proxy's
   // own write stays until then; the property moves as a whole.

@@ -123,12 +123,15 @@ struct EnetServerTransport::Impl {
         continue;
       }
       if (handshakeSince[i] == 0) handshakeSince[i] = now;
-      if (now - handshakeSince[i] > pending.timeoutSeconds) Drop(i);
-      else waiting.push_back(i);
+      if (now - handshakeSince[i] > pending.timeoutSeconds)
+        Drop(i);
+      else
+        waiting.push_back(i);
     }
     if (waiting.size() <= std::min(pending.perAddress, pending.total)) return;
     // Newest first: the oldest are the likeliest never to answer.
-    std::sort(waiting.begin(), waiting.end(), [&](size_t a, size_t b) { return handshakeSince[a] > handshakeSince[b]; });
+    std::sort(waiting.begin(), waiting.end(),
+              [&](size_t a, size_t b) { return handshakeSince[a] > handshakeSince[b]; });
     std::unordered_map<enet_uint32, size_t> perAddress;
     size_t kept = 0;
     for (size_t i : waiting) {

@@ -159,14 +159,14 @@ void LocalNetwork::Deliver(std::uint32_t link, bool toServer, const Bytes& paylo
         SendReliable(link, false, Control::Accept, {});
         break;
       case Control::Data:
-        if (l.serverKnows) serverInbox_.push_back({TransportEvent::Kind::Received, link, Bytes(body.begin(), body.end())});
+        if (l.serverKnows)
+          serverInbox_.push_back({TransportEvent::Kind::Received, link, Bytes(body.begin(), body.end())});
         break;
       case Control::Close:
         l.serverOpen = false;
         if (l.serverKnows) serverInbox_.push_back({TransportEvent::Kind::Disconnected, link, {}});
         break;
-      case Control::Accept:
-        break;
+      case Control::Accept: break;
     }
   } else {
     if (!l.clientOpen) return;
@@ -183,8 +183,7 @@ void LocalNetwork::Deliver(std::uint32_t link, bool toServer, const Bytes& paylo
         l.clientConnected = false;
         l.clientInbox.push_back({TransportEvent::Kind::Disconnected, link, {}});
         break;
-      case Control::Connect:
-        break;
+      case Control::Connect: break;
     }
   }
 }

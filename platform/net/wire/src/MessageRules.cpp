@@ -76,15 +76,16 @@ bool ApplyRuns(std::vector<std::uint32_t>& words, std::span<const proto::WordRun
   before.reserve(changed);
   std::vector<size_t> touched;
   for (const auto& run : runs) {
-    before.insert(before.end(), words.begin() + run.offset, words.begin() + run.offset + run.words.size());
-    std::copy(run.words.begin(), run.words.end(), words.begin() + run.offset);
+    const auto first = words.begin() + run.offset;
+    before.insert(before.end(), first, first + static_cast<std::ptrdiff_t>(run.words.size()));
+    std::copy(run.words.begin(), run.words.end(), first);
     const auto hit = Touched(checks, run.offset, run.words.size());
     for (size_t i = 0; i < hit.size(); ++i) touched.push_back(static_cast<size_t>(hit.data() - checks.data()) + i);
   }
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-  const bool ok = std::all_of(touched.begin(), touched.end(),
-                              [&](size_t i) { return ValidateState(words, checks.subspan(i, 1)); });
+  const bool ok =
+      std::all_of(touched.begin(), touched.end(), [&](size_t i) { return ValidateState(words, checks.subspan(i, 1)); });
   if (ok) return true;
   size_t end = before.size();
   for (auto run = runs.rbegin(); run != runs.rend(); ++run) {

@@ -25,7 +25,7 @@ const char* ToString(ShutdownReason r) {
 
 ShutdownReason ShutdownReasonFromCode(std::uint32_t code) {
   return code <= static_cast<std::uint32_t>(ShutdownReason::SessionNameTaken) ? static_cast<ShutdownReason>(code)
-                                                                                : ShutdownReason::Error;
+                                                                              : ShutdownReason::Error;
 }
 
 const char* ToString(NetDisconnectReason r) {

@@ -25,10 +25,10 @@ engine::Ref<Image> MakeImage(std::string name, engine::Transform* parent, engine
 engine::Ref<Text> MakeText(std::string name, engine::Transform* parent, engine::Rect rect, std::string text,
                            int fontSize = 14, engine::Color color = engine::Color::White());
 // A button with a background image; with a label, a child Text that fills it.
-engine::Ref<Button> MakeButton(std::string name, engine::Transform* parent, engine::Rect rect,
-                               std::string label = {}, engine::Color color = {0.25f, 0.25f, 0.3f, 1});
-engine::Ref<Slider> MakeSlider(std::string name, engine::Transform* parent, engine::Rect rect,
-                               float minValue = 0, float maxValue = 1, float value = 0);
+engine::Ref<Button> MakeButton(std::string name, engine::Transform* parent, engine::Rect rect, std::string label = {},
+                               engine::Color color = {0.25f, 0.25f, 0.3f, 1});
+engine::Ref<Slider> MakeSlider(std::string name, engine::Transform* parent, engine::Rect rect, float minValue = 0,
+                               float maxValue = 1, float value = 0);
 engine::Ref<Toggle> MakeToggle(std::string name, engine::Transform* parent, engine::Rect rect, bool isOn = false);
 engine::Ref<InputField> MakeInputField(std::string name, engine::Transform* parent, engine::Rect rect,
                                        int characterLimit = 0);

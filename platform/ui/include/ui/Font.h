@@ -11,9 +11,9 @@ namespace ui {
 struct Glyph {
   int width = 0;
   int height = 0;
-  int left = 0;        // from the pen position to the mask's left edge
-  int top = 0;         // from the baseline to the mask's top edge (negative: above)
-  float advance = 0;   // pen movement
+  int left = 0;       // from the pen position to the mask's left edge
+  int top = 0;        // from the baseline to the mask's top edge (negative: above)
+  float advance = 0;  // pen movement
   std::vector<std::uint8_t> coverage;
 };
 

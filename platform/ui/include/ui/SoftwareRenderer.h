@@ -8,7 +8,7 @@
 namespace engine {
 class Renderer;
 class World;
-}
+}  // namespace engine
 
 namespace ui {
 

@@ -27,9 +27,9 @@ class AIDriver : public engine::Component {
   // starts when `laneFromStart` is on.
   float laneOffset = 0;
   bool laneFromStart = true;
-  float reachShare = 0.5f;        // share of the radius that counts as reached
-  float cornerGripShare = 0.7f;   // share of the car's grip used in corners
-  float brakingShare = 0.6f;      // share of the car's braking used when planning
+  float reachShare = 0.5f;       // share of the radius that counts as reached
+  float cornerGripShare = 0.7f;  // share of the car's grip used in corners
+  float brakingShare = 0.6f;     // share of the car's braking used when planning
   // Target speeds (km/h) held in place of the waypoints' own, one per waypoint in order;
   // ignored unless there is one for every waypoint.
   std::vector<float> targetSpeeds;

@@ -17,7 +17,7 @@ class CarAudio : public engine::Component {
   engine::Ref<engine::AudioSource> brakeSound;
   engine::Ref<engine::AudioSource> windSound;
   engine::Ref<engine::AudioSource> crashSound;
-  float crashImpactSpeed = 10;   // km/h of sudden speed change heard as a crash
+  float crashImpactSpeed = 10;  // km/h of sudden speed change heard as a crash
 
  protected:
   void Awake() override;

@@ -28,25 +28,30 @@ class CarController : public engine::Component {
   // The car takes only the records handed to OverrideInput.
   bool externalInput = false;
 
+  // Built-in tuning, also taken in place of an asset value that no car can have.
+  static constexpr float kDefaultAcceleration = 8;
+  static constexpr float kDefaultGrip = 16;
+  static inline const std::vector<Gear> kDefaultGears{{60}, {100}, {140}, {180}, {220}};
+
   // Ascending; the last gear's maxSpeed is the top speed.
-  std::vector<Gear> gears{{60}, {100}, {140}, {180}, {220}};
-  float acceleration = 8;            // m/s^2 from standstill at full throttle
-  float brakeDeceleration = 16;      // m/s^2 at full brake
-  float handbrakeDeceleration = 6;   // m/s^2 at full handbrake
-  float reverseSpeed = 30;           // km/h
-  float reverseAcceleration = 5;     // m/s^2
-  float rollingDrag = 0.3f;          // m/s^2
-  float airDrag = 0.0004f;           // m/s^2 per (m/s)^2
-  float wheelbase = 2.6f;            // m
-  float maxSteerAngle = 32;          // degrees at standstill
-  float highSpeedSteerAngle = 6;     // degrees from steerFadeSpeed on
-  float steerFadeSpeed = 200;        // km/h
-  float grip = 16;                   // m/s^2 of sideways hold
-  float handbrakeGrip = 0.35f;       // share of grip left with the handbrake on
-  float nitrousAcceleration = 5;     // m/s^2 at full boost
-  float nitrousBoostSpeed = 1.15f;   // boosting lifts the top speed by this factor
-  float nitrousDrain = 20;           // units per second at full boost
-  float nitrousRefill = 4;           // units per second while boost is let go
+  std::vector<Gear> gears = kDefaultGears;
+  float acceleration = kDefaultAcceleration;  // m/s^2 from standstill at full throttle
+  float brakeDeceleration = 16;               // m/s^2 at full brake
+  float handbrakeDeceleration = 6;            // m/s^2 at full handbrake
+  float reverseSpeed = 30;                    // km/h
+  float reverseAcceleration = 5;              // m/s^2
+  float rollingDrag = 0.3f;                   // m/s^2
+  float airDrag = 0.0004f;                    // m/s^2 per (m/s)^2
+  float wheelbase = 2.6f;                     // m
+  float maxSteerAngle = 32;                   // degrees at standstill
+  float highSpeedSteerAngle = 6;              // degrees from steerFadeSpeed on
+  float steerFadeSpeed = 200;                 // km/h
+  float grip = kDefaultGrip;                  // m/s^2 of sideways hold
+  float handbrakeGrip = 0.35f;                // share of grip left with the handbrake on
+  float nitrousAcceleration = 5;              // m/s^2 at full boost
+  float nitrousBoostSpeed = 1.15f;            // boosting lifts the top speed by this factor
+  float nitrousDrain = 20;                    // units per second at full boost
+  float nitrousRefill = 4;                    // units per second while boost is let go
   float idleRPM = 800;
   float maxRPM = 7000;
 

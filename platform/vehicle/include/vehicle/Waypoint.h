@@ -9,8 +9,8 @@ namespace vehicle {
 class Waypoint : public engine::Component {
  public:
   engine::FrameHook frameHooks() const override { return engine::FrameHook::None; }
-  float radius = 8;          // m: a car closer than this has reached it
-  float targetSpeed = 150;   // km/h: the AI driver holds at most this while heading here
+  float radius = 8;         // m: a car closer than this has reached it
+  float targetSpeed = 150;  // km/h: the AI driver holds at most this while heading here
 
   engine::Vec3 position() const { return transform().position(); }
 };

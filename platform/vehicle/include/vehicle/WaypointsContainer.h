@@ -15,8 +15,15 @@ class WaypointsContainer : public engine::Component {
   std::vector<engine::Ref<Waypoint>> waypoints;
 
   int Count() const { return static_cast<int>(waypoints.size()); }
-  // Index wrapped onto the closed track.
-  int Wrap(int index) const;
+  // Index wrapped onto the closed track. Inline, with the usual in-range index first: the
+  // AI drivers and the race progress wrap indices many times a step.
+  int Wrap(int index) const {
+    const int n = Count();
+    if (index >= 0 && index < n) return index;
+    if (n == 0) return 0;
+    const int m = index % n;
+    return m < 0 ? m + n : m;
+  }
   Waypoint& At(int index) const { return *waypoints.at(static_cast<size_t>(Wrap(index))); }
 
  protected:

@@ -18,7 +18,7 @@ namespace window {
 struct Voice {
   std::uint64_t source = 0;  // the source's instance id
   std::string clip;
-  float gain = 0;   // its volume, fainter with distance from the listener
+  float gain = 0;  // its volume, fainter with distance from the listener
   float pitch = 1;
 };
 

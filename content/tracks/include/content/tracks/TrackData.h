@@ -14,21 +14,21 @@ inline constexpr std::array<std::string_view, 4> kTrackNames{"City", "Snow", "Fo
 
 struct WaypointData {
   engine::Vec3 position;
-  float radius = 0;        // m
-  float targetSpeed = 0;   // km/h
-  bool slow = false;       // in a corner tighter than the track's slow-corner radius
+  float radius = 0;       // m
+  float targetSpeed = 0;  // km/h
+  bool slow = false;      // in a corner tighter than the track's slow-corner radius
 };
 
 struct StartSlot {
   engine::Vec3 position;
-  engine::Quat rotation;   // facing the driving direction
+  engine::Quat rotation;  // facing the driving direction
 };
 
 // The start/finish line across the track, midway between the last waypoint and waypoint 0.
 // A trigger box of (width, any height, depth) at `center` with `rotation` covers it.
 struct FinishLine {
   engine::Vec3 center;
-  engine::Quat rotation;   // forward = driving direction
+  engine::Quat rotation;  // forward = driving direction
   float width = 0;
   float depth = 0;
   engine::Vec3 left, right;
@@ -37,7 +37,7 @@ struct FinishLine {
 // One straight section of a border wall: a box of (thickness, any height, length).
 struct WallData {
   engine::Vec3 center;
-  engine::Quat rotation;   // forward along the wall
+  engine::Quat rotation;  // forward along the wall
   float length = 0;
   float thickness = 0;
 };

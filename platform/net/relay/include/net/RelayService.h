@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,8 @@ class RelayService {
 
   // Handles everything the transport has received, then Update().
   void Pump();
+  // Handles events taken from the transport by the caller, then Update().
+  void Handle(std::span<const TransportEvent> events);
   // Sends the replies whose region latency has passed.
   void Update();
   void OnConnected(ConnectionId c);
@@ -84,9 +87,8 @@ class RelayService {
     proto::Spawn spawn;
     std::int32_t stateAuthority = 0;
     std::int32_t spawner = 0;
-    size_t bytes = 0;                 // what it costs the service
-    std::vector<std::uint32_t> base;  // first word of each behaviour
-    std::vector<StateCheck> checks;   // absolute offsets, sorted and disjoint
+    size_t bytes = 0;                // what it costs the service
+    std::vector<StateCheck> checks;  // absolute offsets, sorted and disjoint
   };
   struct Session {
     std::string name, region, lobby, appVersion;
@@ -94,12 +96,12 @@ class RelayService {
     int maxPlayers = 16;
     SessionProperties properties;
     std::optional<std::array<unsigned char, 32>> credential;  // its digest, never the text
-    std::int32_t nextPlayer = 1;                   // where the search for a free id starts
-    std::map<std::int32_t, ConnectionId> members;  // player id -> connection
+    std::int32_t nextPlayer = 1;                              // where the search for a free id starts
+    std::map<std::int32_t, ConnectionId> members;             // player id -> connection
     std::int32_t master = 0;
-    std::map<std::uint32_t, Object> objects;        // by id: spawn order within a player
-    std::vector<std::uint32_t> order;               // spawn order
-    std::map<std::int32_t, size_t> idsInObjects;    // player id -> objects whose ids carry it
+    std::map<std::uint32_t, Object> objects;      // by id: spawn order within a player
+    std::vector<std::uint32_t> order;             // spawn order
+    std::map<std::int32_t, size_t> idsInObjects;  // player id -> objects whose ids carry it
     size_t bytes = 0;
     std::int32_t sceneIndex = -1;
     double created = 0;

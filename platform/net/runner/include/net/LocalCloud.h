@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/World.h"
-
 #include "net/LocalNetwork.h"
 #include "net/RelayService.h"
 

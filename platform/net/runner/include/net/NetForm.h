@@ -23,10 +23,14 @@ template <class T>
 struct NetForm;
 
 template <class T>
-concept NetRecord = requires { T::netFields; };
+concept NetRecord = requires {
+  T::netFields;
+};
 
 template <class T>
-concept Networkable = requires { NetForm<T>::kWords; };
+concept Networkable = requires {
+  NetForm<T>::kWords;
+};
 
 namespace detail {
 template <class T>
@@ -38,8 +42,8 @@ struct MemberType<M C::*> {
 }  // namespace detail
 
 template <class T>
-  requires(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> || std::is_same_v<T, float>)
-struct NetForm<T> {
+requires(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+         std::is_same_v<T, float>) struct NetForm<T> {
   static constexpr std::uint32_t kWords = 1;
   static void Write(const T& v, std::uint32_t* out) { out[0] = std::bit_cast<std::uint32_t>(v); }
   static T Read(const std::uint32_t* in) { return std::bit_cast<T>(in[0]); }
@@ -48,8 +52,8 @@ struct NetForm<T> {
 };
 
 template <class T>
-  requires(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t>)
-struct NetForm<T> {
+requires(std::is_same_v<T, double> || std::is_same_v<T, std::int64_t> ||
+         std::is_same_v<T, std::uint64_t>) struct NetForm<T> {
   static constexpr std::uint32_t kWords = 2;
   static void Write(const T& v, std::uint32_t* out) {
     const auto u = std::bit_cast<std::uint64_t>(v);
@@ -64,10 +68,12 @@ struct NetForm<T> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct NetForm<E> {
   static constexpr std::uint32_t kWords = 1;
-  static void Write(const E& v, std::uint32_t* out) { out[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); }
+  static void Write(const E& v, std::uint32_t* out) {
+    out[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
+  }
   static E Read(const std::uint32_t* in) { return static_cast<E>(static_cast<std::int32_t>(in[0])); }
   static bool Valid(const std::uint32_t*) { return true; }
   static void AppendChecks(std::uint32_t, std::vector<StateCheck>&) {}
@@ -125,7 +131,9 @@ struct NetForm<NetworkString<N>> {
     auto s = NetworkString<N>::FromWords(std::span<const std::uint32_t>(in, kWords));
     return s ? *s : NetworkString<N>();  // broken words read as empty text
   }
-  static bool Valid(const std::uint32_t* in) { return NetworkString<N>::ValidWords(std::span<const std::uint32_t>(in, kWords)); }
+  static bool Valid(const std::uint32_t* in) {
+    return NetworkString<N>::ValidWords(std::span<const std::uint32_t>(in, kWords));
+  }
   static void AppendChecks(std::uint32_t offset, std::vector<StateCheck>& out) {
     StateCheck c;
     c.kind = StateCheck::Kind::String;
@@ -171,7 +179,8 @@ struct NetForm<R> {
   static void AppendChecks(std::uint32_t offset, std::vector<StateCheck>& out) {
     std::apply(
         [&](auto... p) {
-          ((NetForm<Field<decltype(p)>>::AppendChecks(offset, out), offset += NetForm<Field<decltype(p)>>::kWords), ...);
+          ((NetForm<Field<decltype(p)>>::AppendChecks(offset, out), offset += NetForm<Field<decltype(p)>>::kWords),
+           ...);
         },
         R::netFields);
   }

@@ -75,8 +75,10 @@ class NetworkDictionary {
       const std::uint32_t i = cur - 1;
       const std::uint32_t next = w_[EntryAt(i)];
       if (KeyRW().Equals(KeyRW().ReadWords(w_.data() + EntryAt(i) + 1), key)) {
-        if (prev == 0) w_.Set(3 + b, next);
-        else w_.Set(EntryAt(prev - 1), next);
+        if (prev == 0)
+          w_.Set(3 + b, next);
+        else
+          w_.Set(EntryAt(prev - 1), next);
         std::uint32_t* e = w_.MutableData(EntryAt(i), kEntry);
         e[0] = layout::kFreeLink | w_[1];
         for (std::uint32_t k = 1; k < kEntry; ++k) e[k] = 0;
@@ -111,7 +113,8 @@ class NetworkDictionary {
     iterator() = default;
     iterator(const NetworkDictionary* d, std::uint32_t slot) : d_(d), slot_(slot) { Skip(); }
     value_type operator*() const {
-      return {KeyRW().ReadWords(d_->w_.data() + d_->EntryAt(slot_) + 1), ValueRW().ReadWords(d_->w_.data() + d_->ValueAt(slot_))};
+      return {KeyRW().ReadWords(d_->w_.data() + d_->EntryAt(slot_) + 1),
+              ValueRW().ReadWords(d_->w_.data() + d_->ValueAt(slot_))};
     }
     iterator& operator++() {
       ++slot_;

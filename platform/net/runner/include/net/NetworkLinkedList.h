@@ -49,8 +49,10 @@ class NetworkLinkedList {
     NetForm<T>::Write(value, slot + 2);
     std::uint32_t* s = w_.MutableData(SlotAt(i), kSlot);
     for (std::uint32_t k = 0; k < kSlot; ++k) s[k] = slot[k];
-    if (w_[2] != 0) w_.Set(SlotAt(w_[2] - 1) + 1, i + 1);
-    else w_.Set(1, i + 1);
+    if (w_[2] != 0)
+      w_.Set(SlotAt(w_[2] - 1) + 1, i + 1);
+    else
+      w_.Set(1, i + 1);
     w_.Set(2, i + 1);
     w_.Set(0, w_[0] + 1);
   }
@@ -80,10 +82,14 @@ class NetworkLinkedList {
     const std::uint32_t i = SlotOf(index);
     const std::uint32_t prev = w_[SlotAt(i)];
     const std::uint32_t next = w_[SlotAt(i) + 1];
-    if (prev != 0) w_.Set(SlotAt(prev - 1) + 1, next);
-    else w_.Set(1, next);
-    if (next != 0) w_.Set(SlotAt(next - 1), prev);
-    else w_.Set(2, prev);
+    if (prev != 0)
+      w_.Set(SlotAt(prev - 1) + 1, next);
+    else
+      w_.Set(1, next);
+    if (next != 0)
+      w_.Set(SlotAt(next - 1), prev);
+    else
+      w_.Set(2, prev);
     std::uint32_t* s = w_.MutableData(SlotAt(i), kSlot);
     for (std::uint32_t k = 0; k < kSlot; ++k) s[k] = 0;
     w_.Set(0, w_[0] - 1);

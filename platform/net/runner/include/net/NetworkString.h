@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "net/Utf.h"
+#include "text/Utf16.h"
+#include "text/Utf8.h"
 
 namespace net {
 
 // Text of at most N code points in N + 1 words: the length, then one code point per word,
-// the unused words 0. Longer text is cut after N code points.
+// the unused words 0. Longer text is cut after N code points. Malformed input becomes U+FFFD;
+// a UTF-16 pair some writers encode as two UTF-8 surrogates is the one code point it stands for.
 template <int N>
 class NetworkString {
   static_assert(N > 0);
@@ -19,12 +21,13 @@ class NetworkString {
  public:
   static constexpr int kCapacity = N;
   static constexpr int kWords = N + 1;
+  using WordArray = std::array<std::uint32_t, static_cast<std::size_t>(kWords)>;
 
   NetworkString() = default;
-  NetworkString(std::string_view utf8) { Assign(utf::Decode(utf8, N)); }
+  NetworkString(std::string_view utf8) { Assign(text::utf8::Decode(utf8, N, text::utf8::Surrogates::Paired)); }
   NetworkString(const std::string& utf8) : NetworkString(std::string_view(utf8)) {}
   NetworkString(const char* utf8) : NetworkString(std::string_view(utf8)) {}
-  NetworkString(std::u16string_view utf16) { Assign(utf::Decode(utf16, N)); }
+  NetworkString(std::u16string_view utf16) { Assign(text::utf16::Decode(utf16, N)); }
 
   int Length() const { return static_cast<int>(words_[0]); }
   bool empty() const { return words_[0] == 0; }
@@ -32,13 +35,13 @@ class NetworkString {
 
   std::string Value() const {
     std::string out;
-    for (int i = 0; i < Length(); ++i) utf::Append(out, words_[static_cast<size_t>(i) + 1]);
+    for (int i = 0; i < Length(); ++i) text::utf8::Append(out, words_[static_cast<size_t>(i) + 1]);
     return out;
   }
   std::string ToString() const { return Value(); }
   operator std::string() const { return Value(); }
 
-  const std::array<std::uint32_t, kWords>& Words() const { return words_; }
+  const WordArray& Words() const { return words_; }
 
   // The stored form read back; none when it breaks the form (length, code points, padding).
   static std::optional<NetworkString> FromWords(std::span<const std::uint32_t> w) {
@@ -50,7 +53,7 @@ class NetworkString {
   static bool ValidWords(std::span<const std::uint32_t> w) {
     if (w.size() < static_cast<size_t>(kWords) || w[0] > static_cast<std::uint32_t>(N)) return false;
     for (size_t i = 1; i < static_cast<size_t>(kWords); ++i) {
-      if (i <= w[0] ? !utf::IsScalar(w[i]) : w[i] != 0) return false;
+      if (i <= w[0] ? !text::utf8::IsScalar(w[i]) : w[i] != 0) return false;
     }
     return true;
   }
@@ -77,7 +80,7 @@ class NetworkString {
     words_[0] = static_cast<std::uint32_t>(cps.size());
     for (size_t i = 0; i < cps.size(); ++i) words_[i + 1] = cps[i];
   }
-  std::array<std::uint32_t, kWords> words_{};
+  WordArray words_{};
 };
 
 template <int N>

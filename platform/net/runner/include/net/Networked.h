@@ -29,8 +29,8 @@ class Networked : public PropertyBase {
   static constexpr std::uint32_t kWords = NetForm<T>::kWords;
 
   template <class C>
-  Networked(C* owner, std::string name, std::uint32_t word, void (C::*onChanged)() = nullptr, T defaultValue = T{})
-      : PropertyBase(owner, std::move(name), word, kWords, detail::Callback(owner, onChanged)),
+  Networked(C* owner, std::string name, std::uint32_t word, void (C::*changed)() = nullptr, T defaultValue = T{})
+      : PropertyBase(owner, std::move(name), word, kWords, detail::Callback(owner, changed)),
         backing_(std::move(defaultValue)) {}
 
   T Get() const { return NetForm<T>::Read(ReadWords()); }
@@ -65,11 +65,13 @@ class NetworkedDictionary : public PropertyBase {
 
   template <class C>
   NetworkedDictionary(C* owner, std::string name, std::uint32_t word, std::uint32_t slots,
-                      void (C::*onChanged)() = nullptr)
-      : PropertyBase(owner, std::move(name), word, View::WordCount(slots), detail::Callback(owner, onChanged)),
+                      void (C::*changed)() = nullptr)
+      : PropertyBase(owner, std::move(name), word, View::WordCount(slots), detail::Callback(owner, changed)),
         slots_(slots) {}
 
-  View Get() const { return View(WordSpan({MutableWords(), words()}, &PropertyBase::Touch, TouchContext(), offset()), slots_); }
+  View Get() const {
+    return View(WordSpan({MutableWords(), words()}, &PropertyBase::Touch, TouchContext(), offset()), slots_);
+  }
   View operator*() const { return Get(); }
   struct Arrow {
     View v;
@@ -100,11 +102,13 @@ class NetworkedLinkedList : public PropertyBase {
 
   template <class C>
   NetworkedLinkedList(C* owner, std::string name, std::uint32_t word, std::uint32_t capacity,
-                      void (C::*onChanged)() = nullptr)
-      : PropertyBase(owner, std::move(name), word, View::WordCount(capacity), detail::Callback(owner, onChanged)),
+                      void (C::*changed)() = nullptr)
+      : PropertyBase(owner, std::move(name), word, View::WordCount(capacity), detail::Callback(owner, changed)),
         cap_(capacity) {}
 
-  View Get() const { return View(WordSpan({MutableWords(), words()}, &PropertyBase::Touch, TouchContext(), offset()), cap_); }
+  View Get() const {
+    return View(WordSpan({MutableWords(), words()}, &PropertyBase::Touch, TouchContext(), offset()), cap_);
+  }
   View operator*() const { return Get(); }
   struct Arrow {
     View v;

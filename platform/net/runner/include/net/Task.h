@@ -43,8 +43,10 @@ class Task {
   }
   // Runs `f` with the value on success (at once when already complete); a failure skips it.
   void ContinueWith(std::function<void(const T&)> f) const {
-    if (s_->value) f(*s_->value);
-    else if (!s_->error) s_->continuations.push_back(std::move(f));
+    if (s_->value)
+      f(*s_->value);
+    else if (!s_->error)
+      s_->continuations.push_back(std::move(f));
   }
   // Completes once; later calls are ignored.
   void Complete(T v) const {

@@ -11,7 +11,8 @@ class WordSpan {
   using TouchFn = void (*)(void* ctx, std::uint32_t first, std::uint32_t count);
 
   WordSpan() = default;
-  explicit WordSpan(std::span<std::uint32_t> words, TouchFn touch = nullptr, void* ctx = nullptr, std::uint32_t base = 0)
+  explicit WordSpan(std::span<std::uint32_t> words, TouchFn touch = nullptr, void* ctx = nullptr,
+                    std::uint32_t base = 0)
       : words_(words), touch_(touch), ctx_(ctx), base_(base) {}
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(words_.size()); }

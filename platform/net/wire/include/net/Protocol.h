@@ -73,22 +73,31 @@ struct RpcLayout {
   std::uint32_t payloadWords = 0;
   std::vector<StateCheck> checks;
   bool operator==(const RpcLayout&) const = default;
-  template <class S> void io(S& s) { s(sources), s(targets), s(payloadWords), s(checks); }
+  template <class S>
+  void io(S& s) {
+    s(sources), s(targets), s(payloadWords), s(checks);
+  }
 };
 
 struct BehaviourLayout {
   std::uint32_t words = 0;
   std::vector<StateCheck> checks;  // offsets within the behaviour
-  std::vector<RpcLayout> rpcs;       // index = key - 1
+  std::vector<RpcLayout> rpcs;     // index = key - 1
   bool operator==(const BehaviourLayout&) const = default;
-  template <class S> void io(S& s) { s(words), s(checks), s(rpcs); }
+  template <class S>
+  void io(S& s) {
+    s(words), s(checks), s(rpcs);
+  }
 };
 
 struct WordRun {
   std::uint32_t offset = 0;
   std::vector<std::uint32_t> words;
   bool operator==(const WordRun&) const = default;
-  template <class S> void io(S& s) { s(offset), s(words); }
+  template <class S>
+  void io(S& s) {
+    s(offset), s(words);
+  }
 };
 
 struct SessionEntry {
@@ -100,36 +109,52 @@ struct SessionEntry {
   bool visible = false;
   SessionProperties properties;
   bool operator==(const SessionEntry&) const = default;
-  template <class S> void io(S& s) { s(name), s(region), s(playerCount), s(maxPlayers), s(open), s(visible), s(properties); }
+  template <class S>
+  void io(S& s) {
+    s(name), s(region), s(playerCount), s(maxPlayers), s(open), s(visible), s(properties);
+  }
 };
 
 enum ObjectFlags : std::uint8_t { kMasterObject = 1, kDestroyWhenAuthorityLeaves = 2, kAllowAuthorityOverride = 4 };
 
 struct RegionsRequest {
   static constexpr Msg kType = Msg::RegionsRequest;
-  template <class S> void io(S&) {}
+  template <class S>
+  void io(S&) {}
 };
 struct Ping {
   static constexpr Msg kType = Msg::Ping;
   std::uint32_t token = 0;
-  template <class S> void io(S& s) { s(token); }
+  template <class S>
+  void io(S& s) {
+    s(token);
+  }
 };
 // A ping to one region; its pong carries the region's added latency.
 struct RegionPing {
   static constexpr Msg kType = Msg::RegionPing;
   std::uint32_t token = 0;
   std::string region;
-  template <class S> void io(S& s) { s(token), s(region); }
+  template <class S>
+  void io(S& s) {
+    s(token), s(region);
+  }
 };
 struct Pong {
   static constexpr Msg kType = Msg::Pong;
   std::uint32_t token = 0;
-  template <class S> void io(S& s) { s(token); }
+  template <class S>
+  void io(S& s) {
+    s(token);
+  }
 };
 struct Regions {
   static constexpr Msg kType = Msg::Regions;
   std::vector<std::string> codes;
-  template <class S> void io(S& s) { s(codes); }
+  template <class S>
+  void io(S& s) {
+    s(codes);
+  }
 };
 struct JoinLobby {
   static constexpr Msg kType = Msg::JoinLobby;
@@ -137,19 +162,28 @@ struct JoinLobby {
   std::string appVersion;
   std::string region;  // empty: the first region
   std::string lobby;
-  template <class S> void io(S& s) { s(version), s(appVersion), s(region), s(lobby); }
+  template <class S>
+  void io(S& s) {
+    s(version), s(appVersion), s(region), s(lobby);
+  }
 };
 struct LobbyJoined {
   static constexpr Msg kType = Msg::LobbyJoined;
   std::uint32_t reason = 0;  // ShutdownReason
   std::string region;
   std::string lobby;
-  template <class S> void io(S& s) { s(reason), s(region), s(lobby); }
+  template <class S>
+  void io(S& s) {
+    s(reason), s(region), s(lobby);
+  }
 };
 struct SessionList {
   static constexpr Msg kType = Msg::SessionList;
   std::vector<SessionEntry> sessions;
-  template <class S> void io(S& s) { s(sessions); }
+  template <class S>
+  void io(S& s) {
+    s(sessions);
+  }
 };
 struct StartSession {
   static constexpr Msg kType = Msg::StartSession;
@@ -160,11 +194,12 @@ struct StartSession {
   std::optional<std::string> name;
   std::int32_t maxPlayers = 0;  // 0: the service's default
   SessionProperties properties;
-  std::uint8_t open = 2;     // 0, 1, or 2 for the default
+  std::uint8_t open = 2;  // 0, 1, or 2 for the default
   std::uint8_t visible = 2;
   std::optional<std::string> credential;
   std::uint8_t matchMode = 0;  // MatchMode
-  template <class S> void io(S& s) {
+  template <class S>
+  void io(S& s) {
     s(version), s(appVersion), s(region), s(lobby), s(name), s(maxPlayers), s(properties), s(open), s(visible),
         s(credential), s(matchMode);
   }
@@ -180,15 +215,19 @@ struct StartResult {
   std::uint16_t tickRate = 60;
   std::vector<std::int32_t> players;
   std::int32_t sceneIndex = -1;
-  template <class S> void io(S& s) {
+  template <class S>
+  void io(S& s) {
     s(reason), s(session), s(lobby), s(localPlayer), s(master), s(tick), s(tickRate), s(players), s(sceneIndex);
   }
 };
 struct SetSessionFlags {
   static constexpr Msg kType = Msg::SetSessionFlags;
-  std::uint8_t open = 2;     // 2: unchanged
+  std::uint8_t open = 2;  // 2: unchanged
   std::uint8_t visible = 2;
-  template <class S> void io(S& s) { s(open), s(visible); }
+  template <class S>
+  void io(S& s) {
+    s(open), s(visible);
+  }
 };
 struct SessionUpdate {
   static constexpr Msg kType = Msg::SessionUpdate;
@@ -196,12 +235,18 @@ struct SessionUpdate {
   std::int32_t maxPlayers = 0;
   bool open = false;
   bool visible = false;
-  template <class S> void io(S& s) { s(playerCount), s(maxPlayers), s(open), s(visible); }
+  template <class S>
+  void io(S& s) {
+    s(playerCount), s(maxPlayers), s(open), s(visible);
+  }
 };
 struct PlayerJoined {
   static constexpr Msg kType = Msg::PlayerJoined;
   std::int32_t player = 0;
-  template <class S> void io(S& s) { s(player); }
+  template <class S>
+  void io(S& s) {
+    s(player);
+  }
 };
 // An object's state authority (and input authority) after a move, with its state then.
 struct AuthorityMove {
@@ -210,7 +255,10 @@ struct AuthorityMove {
   std::vector<std::uint32_t> words;
   std::int32_t inputAuthority = 0;
   bool operator==(const AuthorityMove&) const = default;
-  template <class S> void io(S& s) { s(object), s(authority), s(words), s(inputAuthority); }
+  template <class S>
+  void io(S& s) {
+    s(object), s(authority), s(words), s(inputAuthority);
+  }
 };
 struct PlayerLeft {
   static constexpr Msg kType = Msg::PlayerLeft;
@@ -218,7 +266,10 @@ struct PlayerLeft {
   std::int32_t master = 0;
   std::vector<AuthorityMove> moved;
   std::vector<std::uint32_t> despawned;
-  template <class S> void io(S& s) { s(player), s(master), s(moved), s(despawned); }
+  template <class S>
+  void io(S& s) {
+    s(player), s(master), s(moved), s(despawned);
+  }
 };
 struct Spawn {
   static constexpr Msg kType = Msg::Spawn;
@@ -230,7 +281,8 @@ struct Spawn {
   std::uint8_t flags = kAllowAuthorityOverride;
   std::vector<BehaviourLayout> behaviours;
   std::vector<std::uint32_t> words;
-  template <class S> void io(S& s) {
+  template <class S>
+  void io(S& s) {
     s(id), s(templateName);
     for (float& f : position) s(f);
     for (float& f : rotation) s(f);
@@ -242,18 +294,27 @@ struct SpawnRelay {
   Spawn spawn;
   std::int32_t stateAuthority = 0;
   std::uint32_t objectId() const { return spawn.id; }
-  template <class S> void io(S& s) { spawn.io(s), s(stateAuthority); }
+  template <class S>
+  void io(S& s) {
+    spawn.io(s), s(stateAuthority);
+  }
 };
 struct Despawn {
   static constexpr Msg kType = Msg::Despawn;
   std::uint32_t id = 0;
-  template <class S> void io(S& s) { s(id); }
+  template <class S>
+  void io(S& s) {
+    s(id);
+  }
 };
 struct DespawnRelay {
   static constexpr Msg kType = Msg::DespawnRelay;
   std::uint32_t id = 0;
   std::uint32_t objectId() const { return id; }
-  template <class S> void io(S& s) { s(id); }
+  template <class S>
+  void io(S& s) {
+    s(id);
+  }
 };
 // State changes travel every tick, so their header is small: the object id as its player
 // and counter parts, the run count, and each run's offset and length, all variable-length.
@@ -261,20 +322,29 @@ struct State {
   static constexpr Msg kType = Msg::State;
   std::uint32_t id = 0;
   std::vector<WordRun> runs;
-  template <class S> void io(S& s) { s.CompactId(id), s.CompactRuns(runs); }
+  template <class S>
+  void io(S& s) {
+    s.CompactId(id), s.CompactRuns(runs);
+  }
 };
 struct StateRelay {
   static constexpr Msg kType = Msg::StateRelay;
   std::uint32_t id = 0;
   std::vector<WordRun> runs;
   std::uint32_t objectId() const { return id; }
-  template <class S> void io(S& s) { s.CompactId(id), s.CompactRuns(runs); }
+  template <class S>
+  void io(S& s) {
+    s.CompactId(id), s.CompactRuns(runs);
+  }
 };
 struct Call {
   static constexpr Msg kType = Msg::Call;
   RpcHeader header;
   std::vector<std::uint32_t> payload;  // the rest of the message, as words
-  template <class S> void io(S& s) { s(header), s.Rest(payload); }
+  template <class S>
+  void io(S& s) {
+    s(header), s.Rest(payload);
+  }
 };
 struct CallRelay {
   static constexpr Msg kType = Msg::CallRelay;
@@ -282,28 +352,43 @@ struct CallRelay {
   RpcHeader header;
   std::vector<std::uint32_t> payload;
   std::uint32_t objectId() const { return header.object; }
-  template <class S> void io(S& s) { s(source), s(header), s.Rest(payload); }
+  template <class S>
+  void io(S& s) {
+    s(source), s(header), s.Rest(payload);
+  }
 };
 struct RequestAuthority {
   static constexpr Msg kType = Msg::RequestAuthority;
   std::uint32_t id = 0;
-  template <class S> void io(S& s) { s(id); }
+  template <class S>
+  void io(S& s) {
+    s(id);
+  }
 };
 struct AuthorityChanged {
   static constexpr Msg kType = Msg::AuthorityChanged;
   AuthorityMove move;
   std::uint32_t objectId() const { return move.object; }
-  template <class S> void io(S& s) { move.io(s); }
+  template <class S>
+  void io(S& s) {
+    move.io(s);
+  }
 };
 struct LoadScene {
   static constexpr Msg kType = Msg::LoadScene;
   std::int32_t buildIndex = 0;
-  template <class S> void io(S& s) { s(buildIndex); }
+  template <class S>
+  void io(S& s) {
+    s(buildIndex);
+  }
 };
 struct LoadSceneRelay {
   static constexpr Msg kType = Msg::LoadSceneRelay;
   std::int32_t buildIndex = 0;
-  template <class S> void io(S& s) { s(buildIndex); }
+  template <class S>
+  void io(S& s) {
+    s(buildIndex);
+  }
 };
 
 // Field writer and reader driven by each message's io().
@@ -335,10 +420,8 @@ class Writer {
     for (const T& e : v) (*this)(e);
   }
   template <class T>
-    requires requires(T t, Writer& s) { t.io(s); }
-  void operator()(const T& v) {
-    const_cast<T&>(v).io(*this);
-  }
+  requires requires(T t, Writer& s) { t.io(s); }
+  void operator()(const T& v) { const_cast<T&>(v).io(*this); }
   void Rest(const std::vector<std::uint32_t>& v) { w_.Words(v); }
   void CompactId(const std::uint32_t& id) {
     w_.Var(id >> kObjectIdPlayerShift);
@@ -390,10 +473,8 @@ class Reader {
     }
   }
   template <class T>
-    requires requires(T t, Reader& s) { t.io(s); }
-  void operator()(T& v) {
-    v.io(*this);
-  }
+  requires requires(T t, Reader& s) { t.io(s); }
+  void operator()(T& v) { v.io(*this); }
   void Rest(std::vector<std::uint32_t>& v);
   void CompactId(std::uint32_t& id);
   void CompactRuns(std::vector<WordRun>& runs);

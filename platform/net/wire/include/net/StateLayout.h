@@ -11,10 +11,10 @@ namespace net {
 struct StateCheck {
   enum class Kind : std::uint8_t { String = 1, Dictionary = 2, List = 3, Caller = 4 };
   Kind kind = Kind::String;
-  std::uint32_t offset = 0;  // first word
-  std::uint32_t capacity = 0;  // string: code points; dictionary: slots; list: elements
-  std::uint32_t keyWords = 0;  // dictionary key / list element words
-  std::uint32_t valueWords = 0;  // dictionary value words
+  std::uint32_t offset = 0;           // first word
+  std::uint32_t capacity = 0;         // string: code points; dictionary: slots; list: elements
+  std::uint32_t keyWords = 0;         // dictionary key / list element words
+  std::uint32_t valueWords = 0;       // dictionary value words
   std::vector<StateCheck> keyChecks;  // relative to an element
   std::vector<StateCheck> valueChecks;
 

@@ -59,7 +59,8 @@ class ByteReader {
   std::uint32_t U32() {
     if (!Need(4)) return 0;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in_[pos_ + static_cast<size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in_[pos_ + static_cast<size_t>(i)])) << (8 * i);
     pos_ += 4;
     return v;
   }

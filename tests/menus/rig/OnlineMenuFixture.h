@@ -59,7 +59,9 @@ class FakeSessions : public engine::Component, public game::MenuSessions {
   }
   void JoinPublicSession() override { ++publicJoins; }
   void JoinPrivateSession() override { ++privateJoins; }
-  std::function<bool()> LoadNetworkedScene(int) override { return [] { return false; }; }
+  std::function<bool()> LoadNetworkedScene(int) override {
+    return [] { return false; };
+  }
 };
 
 // A stand-in lobby object.

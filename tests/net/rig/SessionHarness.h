@@ -32,7 +32,9 @@ class Recorder : public engine::Component, public net::RunnerCallbacks {
   void OnShutdown(net::NetworkRunner&, net::ShutdownReason reason) override {
     lines.push_back(std::string("shutdown ") + net::ToString(reason));
   }
-  void OnSessionListUpdated(net::NetworkRunner&, const std::vector<net::SessionInfo>& l) override { lists.push_back(l); }
+  void OnSessionListUpdated(net::NetworkRunner&, const std::vector<net::SessionInfo>& l) override {
+    lists.push_back(l);
+  }
   void OnConnectedToServer(net::NetworkRunner&) override { lines.push_back("connected"); }
   void OnSceneLoadStart(net::NetworkRunner&) override { lines.push_back("load start"); }
   void OnSceneLoadDone(net::NetworkRunner&) override { lines.push_back("load done"); }

@@ -26,8 +26,8 @@ struct Result23 {
 
 struct Input6 {
   float throttle = 0, brake = 0, steer = 0, clutch = 0, handbrake = 0, boost = 0;
-  static constexpr auto netFields = std::make_tuple(&Input6::throttle, &Input6::brake, &Input6::steer,
-                                                    &Input6::clutch, &Input6::handbrake, &Input6::boost);
+  static constexpr auto netFields = std::make_tuple(&Input6::throttle, &Input6::brake, &Input6::steer, &Input6::clutch,
+                                                    &Input6::handbrake, &Input6::boost);
 };
 
 using Name = net::NetworkString<16>;
@@ -38,7 +38,7 @@ class Roster : public net::NetworkBehaviour {
  public:
   net::NetworkedDictionary<Name, Entry2> players{this, "players", 0, 17, &Roster::OnPlayers};
   net::Rpc<Name, net::PlayerRef, net::NetworkBool> Register{this, "Register", net::RpcSources::All,
-                                                           net::RpcTargets::StateAuthority, &Roster::RegisterBody};
+                                                            net::RpcTargets::StateAuthority, &Roster::RegisterBody};
   net::Rpc<std::int32_t> GoToScene{this, "GoToScene", net::RpcSources::StateAuthority, net::RpcTargets::All,
                                    &Roster::GoToSceneBody};
   net::Rpc<Name, Chat> Say{this, "Say", net::RpcSources::All, net::RpcTargets::All, &Roster::SayBody};
@@ -66,7 +66,7 @@ class Entrant : public net::NetworkBehaviour {
  public:
   net::Networked<std::int32_t> last{this, "last", 0};
   net::Rpc<Name, net::CallerRef, net::NetworkBool> Enter{this, "Enter", net::RpcSources::All,
-                                                          net::RpcTargets::StateAuthority, &Entrant::EnterBody};
+                                                         net::RpcTargets::StateAuthority, &Entrant::EnterBody};
   std::vector<net::PlayerRef> entered;
   void EnterBody(const Name&, net::CallerRef who, net::NetworkBool) {
     entered.push_back(who);
@@ -109,8 +109,8 @@ class Results : public net::NetworkBehaviour {
   net::Networked<std::int32_t> maxLap{this, "maxLap", 0};
   net::Networked<std::int32_t> position{this, "Position", 1};
   net::NetworkedLinkedList<Result23> results{this, "results", 2, 10, &Results::OnResults};
-  net::Rpc<Name, double, std::int32_t> Finished{this, "Finished", net::RpcSources::All,
-                                               net::RpcTargets::StateAuthority, &Results::FinishedBody};
+  net::Rpc<Name, double, std::int32_t> Finished{this, "Finished", net::RpcSources::All, net::RpcTargets::StateAuthority,
+                                                &Results::FinishedBody};
   net::Rpc<std::int32_t, std::int32_t> Reward{this, "Reward", net::RpcSources::StateAuthority, net::RpcTargets::All,
                                               &Results::RewardBody};
   int resultChanges = 0;

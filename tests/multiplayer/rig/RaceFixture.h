@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "racer/Autopilot.h"
 #include "OnlineFixture.h"
 #include "content/build/GameBuild.h"
 #include "content/multiplayer/NetworkTemplates.h"
@@ -30,6 +29,7 @@
 #include "race/RaceEndItem.h"
 #include "race/RaceUI.h"
 #include "race/SceneInitializer.h"
+#include "racer/Autopilot.h"
 #include "support/TestWorld.h"
 #include "vehicle/AIDriver.h"
 
@@ -75,7 +75,9 @@ class RacePeer {
     return *Run([] { return game::GameDataAsset(); });
   }
   std::int64_t coins() { return data().DefaultCoin; }
-  net::PlayerRef player() { return Run([&] { return runner->LocalPlayer(); }); }
+  net::PlayerRef player() {
+    return Run([&] { return runner->LocalPlayer(); });
+  }
   engine::Ref<game::MultiplayerSetup> setup() {
     return Run([] { return game::MultiplayerSetup::Instance.Get(); });
   }
@@ -139,8 +141,8 @@ class RacePeer {
 };
 
 struct RaceSetUp {
-  int players = 2;       // game worlds
-  int maxPlayers = 2;    // the session's maximum: the grid size
+  int players = 2;     // game worlds
+  int maxPlayers = 2;  // the session's maximum: the grid size
   bool includeAI = false;
   int laps = 1;
   int map = 1;
@@ -198,11 +200,13 @@ class OnlineRaceGame {
       ASSERT_TRUE(Until([&] { return task.IsCompleted(); }, 2000)) << p->name() << " never joined";
       ASSERT_TRUE(task.Result().Ok) << task.Result().ToString();
     }
-    ASSERT_TRUE(Until([&] {
-      return std::all_of(peers_.begin(), peers_.end(), [&](auto& p) {
-        return p->Run([&] { return p->runner->ActivePlayers().size(); }) == peers_.size();
-      });
-    }, 2000));
+    ASSERT_TRUE(Until(
+        [&] {
+          return std::all_of(peers_.begin(), peers_.end(), [&](auto& p) {
+            return p->Run([&] { return p->runner->ActivePlayers().size(); }) == peers_.size();
+          });
+        },
+        2000));
     RacePeer& host = *peers_.front();
     host.Run([&] {
       host.runner->SetSessionOpen(false);

@@ -1,5 +1,5 @@
 #pragma once
-// What the race benchmarks share: the race scenes behind a bare boot scene, and the game
+// What race tests and benchmarks share: the race scenes behind a bare boot scene, and the game
 // manager holding the shared game data that a race scene reads its set-up from.
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 
-namespace benchsetup {
+namespace race_rig {
 
 inline std::shared_ptr<const engine::BuildList> RaceBuildList() {
   auto list = std::make_shared<engine::BuildList>();
@@ -26,4 +26,4 @@ inline game::GameData& AddGameManager() {
   return *game::GameDataAsset();
 }
 
-}  // namespace benchsetup
+}  // namespace race_rig
