@@ -1,5 +1,6 @@
-// Peak resident memory of a whole headless round, measured on the real `racer` program: a
-// child process, so the figure is the round's own and not this benchmark's.
+// Peak resident memory of a whole headless round, measured on the real `racer` program run
+// as a child process. The kernel carries the spawning process's peak into the child's, so
+// the figure is the larger of the two: this benchmark's own peak is printed beside it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +49,10 @@ void BM_HeadlessRoundPeakMemory(benchmark::State& state, std::string map) {
     }
   }
   std::filesystem::remove_all(dataDir);
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
   state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
+  state.counters["bench_peak_rss_mb"] = static_cast<double>(self.ru_maxrss) / 1024.0;
 }
 
 const int registered = [] {

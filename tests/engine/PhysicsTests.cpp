@@ -352,6 +352,20 @@ TEST(EnginePhysics, CarSlidesAlongASlantedWallWithoutCatching) {
   }
 }
 
+// Why the pieces: one slanted box's bounds hold a wide square beside it, and a car standing
+// there kept a contact (with its time-of-impact test each step) though it never touched.
+TEST(EnginePhysics, CarBesideASlantedWallKeepsNoContactWithIt) {
+  for (const float yaw : {30.0f, 45.0f}) {
+    SCOPED_TRACE(yaw);
+    const Quat rotation = Quat::Euler({0, yaw, 0});
+    support::TestWorld tw;
+    MakeLongWall(yaw);
+    MakeCar("car", rotation * Vec3::Right() * 6.0f, false);
+    tw.Frames(2);
+    EXPECT_EQ(tw->physics().contactCount(), 0);
+  }
+}
+
 TEST(EnginePhysics, SlantedWallGoesWithAllItsPieces) {
   support::TestWorld tw;
   auto wall = MakeLongWall(30);

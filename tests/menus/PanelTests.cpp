@@ -179,7 +179,7 @@ TEST(MenusCoinCounter, FollowsTheBalanceOnlyWhileEnabled) {
 namespace {
 
 // A panel left without an editor reference logs an error and the game goes on.
-TEST(MenusMissingReferences, EndTheCallbackWithALoggedError) {
+TEST(MenusMissingReferences, AHookLogsWhatIsMissingAndTheGameGoesOn) {
   struct Case {
     const char* what;
     std::function<void()> build;

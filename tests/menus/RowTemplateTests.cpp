@@ -24,35 +24,46 @@ class MenusRowTemplates : public menustest::OnlineMenu {
     menu().OpenLobby(lobby_, true, 1, 4);
     menu().UpdateLobby({{"Ada", 1, true}, {"Bob", 2, false}});
     menu().UpdateLobby({{"Ada", 1, true}, {"Bob", 2, false}});
+    EXPECT_FALSE(menu().canPlay) << "a player not ready holds the start back, shown or not";
   }
+  // What a list keeps of its rows besides the rows themselves.
+  static size_t NoRecord(const game::MainMenuUI&) { return 0; }
+  static size_t SessionRecord(const game::MainMenuUI& m) { return m.sessionButtons.size(); }
+  static size_t LobbyRecord(const game::MainMenuUI& m) { return m.lobbyDataDict.size(); }
 };
 
 // A row template that lost its row component is an authoring fault: each list logs it by
-// name, shows no half-made rows and the menu goes on; the right template fills the list again.
+// name once a refresh (not once a row), shows and keeps no half-made rows and the menu goes
+// on; the right template fills the list again.
 TEST_F(MenusRowTemplates, ATemplateWithoutItsRowComponentLeavesTheMenuWorking) {
   struct Case {
     const char* what;
     Prefab prefab;
     Holder holder;
     std::function<void(MenusRowTemplates&)> fill;
+    size_t (*kept)(const game::MainMenuUI&);
+    size_t refreshes;  // of the list during `fill`
   };
   const Case cases[] = {
       {"MainMenuUI.regionPrefab", &game::MainMenuUI::regionPrefab, &game::MainMenuUI::regionListContentHolder,
-       &MenusRowTemplates::FillRegions},
+       &MenusRowTemplates::FillRegions, &MenusRowTemplates::NoRecord, 1},
       {"MainMenuUI.sessionPrefab", &game::MainMenuUI::sessionPrefab, &game::MainMenuUI::sessionListContentHolder,
-       &MenusRowTemplates::FillSessions},
+       &MenusRowTemplates::FillSessions, &MenusRowTemplates::SessionRecord, 3},
       {"MainMenuUI.lobbyDataPrefab", &game::MainMenuUI::lobbyDataPrefab, &game::MainMenuUI::lobbyDataContentHolder,
-       &MenusRowTemplates::FillLobby},
+       &MenusRowTemplates::FillLobby, &MenusRowTemplates::LobbyRecord, 2},
   };
   const auto bare = engine::MakeTemplate("BareRow", [](engine::GameObject&) {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const engine::TemplateRef authored = menu().*c.prefab;
     menu().*c.prefab = bare;
+    const size_t errorsBefore = world_.LogLines(engine::LogLevel::Error).size();
     c.fill(*this);
     world_.Frames(1);
     EXPECT_TRUE(Rows(menu().*c.holder).empty());
+    EXPECT_EQ(c.kept(menu()), 0u);
     const auto errors = world_.LogLines(engine::LogLevel::Error);
+    EXPECT_EQ(errors.size() - errorsBefore, c.refreshes);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.back().find(std::string(c.what) + " (template \"BareRow\") carries no row component"),
               std::string::npos)

@@ -34,11 +34,7 @@ inline engine::WorldConfig RaceConfig(std::uint32_t seed = 7) {
 // A world holding the wallet (as the boot scene leaves it) that loads one race scene.
 class RaceSceneWorld {
  public:
-  explicit RaceSceneWorld(std::uint32_t seed = 7) : world(RaceConfig(seed)) {
-    engine::BuildScope build;
-    auto gm = engine::CreateGameObject("GameManager")->AddComponent<game::GameManager>();
-    gm->gameData = game::GameDataAsset();
-  }
+  explicit RaceSceneWorld(std::uint32_t seed = 7) : world(RaceConfig(seed)) { race_rig::AddGameManager(); }
 
   game::GameData& data() { return *game::GameDataAsset(); }
 

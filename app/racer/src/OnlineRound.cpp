@@ -53,15 +53,17 @@ Ref<T> ShownWith(const std::string& name) {
   return go ? go->GetComponent<T>() : Ref<T>{};
 }
 
-int MapOf(const RoundOptions& options) { return options.map.value_or(1); }
+int MapOf(const RoundOptions& options) { return options.map.value_or(static_cast<int>(game::MapSceneIndex::CityMap)); }
 
 const char* MapButton(int map) {
-  switch (map) {
-    case 2: return names::kSnowButton;
-    case 3: return names::kJungleButton;
-    case 5: return names::kDesertButton;
-    default: return names::kMetroButton;
+  using game::MapSceneIndex;
+  switch (static_cast<MapSceneIndex>(map)) {
+    case MapSceneIndex::SnowMap: return names::kSnowButton;
+    case MapSceneIndex::ForestMap: return names::kJungleButton;
+    case MapSceneIndex::DesertMap: return names::kDesertButton;
+    case MapSceneIndex::CityMap: break;
   }
+  return names::kMetroButton;
 }
 
 class OnlineRound {

@@ -26,12 +26,11 @@ std::string Lower(std::string_view s) {
 }
 
 std::optional<int> MapId(std::string_view text) {
-  const std::pair<const char*, int> maps[] = {{"citymap", 1}, {"snowmap", 2}, {"forestmap", 3}, {"desertmap", 5}};
-  for (auto [name, id] : maps)
-    if (Lower(text) == name) return id;
-  if (const auto n = Number<int>(text))
-    for (auto [name, id] : maps)
-      if (*n == id) return id;
+  using game::MapSceneIndex;
+  const auto number = Number<int>(text);
+  for (const auto map :
+       {MapSceneIndex::CityMap, MapSceneIndex::SnowMap, MapSceneIndex::ForestMap, MapSceneIndex::DesertMap})
+    if (Lower(text) == Lower(game::Str(map)) || number == static_cast<int>(map)) return static_cast<int>(map);
   return std::nullopt;
 }
 

@@ -25,7 +25,8 @@ MenuSessions* Sessions() {
 }
 
 // A copy of the template under the holder, with its T on the root or below it. None, with
-// an error logged, when the editor references leave no such row; the caller skips it.
+// an error logged, when the editor references leave no such row; the caller stops filling
+// its list there (one error a refresh, not one a row).
 template <class T>
 engine::Ref<T> NewRow(const engine::TemplateRef& prefab, const engine::Ref<engine::GameObject>& holder,
                       const char* what) {
@@ -171,9 +172,11 @@ void MainMenuUI::SetUpRegions(const std::vector<net::RegionInfo>& regions) {
   std::vector<net::RegionInfo> sorted = regions;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const net::RegionInfo& a, const net::RegionInfo& b) { return a.RegionPing < b.RegionPing; });
-  for (const auto& region : sorted)
-    if (auto row = NewRow<RegionButton>(regionPrefab, regionListContentHolder, "MainMenuUI.regionPrefab"))
-      row->SetUp(region.RegionCode, engine::RefTo(*this));
+  for (const auto& region : sorted) {
+    auto row = NewRow<RegionButton>(regionPrefab, regionListContentHolder, "MainMenuUI.regionPrefab");
+    if (!row) break;
+    row->SetUp(region.RegionCode, engine::RefTo(*this));
+  }
 }
 
 void MainMenuUI::ThisRegionSelected(const std::string& regionCode) {
@@ -234,7 +237,7 @@ void MainMenuUI::UpdateSessionList() {
   });
   for (const auto& session : listed) {
     auto row = NewRow<SessionButton>(sessionPrefab, sessionListContentHolder, "MainMenuUI.sessionPrefab");
-    if (!row) continue;
+    if (!row) break;
     row->SetUp(session.Properties.ContainsKey("password"), session);
     sessionButtons.push_back(std::move(row));
   }
@@ -247,7 +250,7 @@ void MainMenuUI::SetUpLobbyRow(LobbyData& row, const std::string& name, bool rea
 void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>& data) {
   if (activePlayersInLobby)
     activePlayersInLobby->text = engine::Format("{0}/{1}", static_cast<int>(data.size()), maxPlayersInRoom);
-  canPlay = data.size() > 1;
+  canPlay = data.size() > 1 && std::all_of(data.begin(), data.end(), [](const LobbyEntry& e) { return e.isReady; });
   std::erase_if(lobbyDataDict, [&](const auto& shown) {
     const auto isListed = [&](const LobbyEntry& e) { return e.name == shown.first; };
     if (std::any_of(data.begin(), data.end(), isListed)) return false;
@@ -256,11 +259,10 @@ void MainMenuUI::UpdateLobby(const std::vector<LobbyEntry>& data) {
   });
   for (const LobbyEntry& entry : data) {
     auto& row = lobbyDataDict[entry.name];
-    if (!entry.isReady) canPlay = false;
     if (!row) row = NewRow<LobbyData>(lobbyDataPrefab, lobbyDataContentHolder, "MainMenuUI.lobbyDataPrefab");
     if (!row) {
       lobbyDataDict.erase(entry.name);
-      continue;
+      break;
     }
     SetUpLobbyRow(*row, entry.name, entry.isReady, entry.playerID);
   }

@@ -95,18 +95,18 @@ void SinglePlayerLevelController::IncreaseDifficulty() {
 }
 
 void SinglePlayerLevelController::UpdateUI() {
-  const std::string& difficultyName = difficultyLevels.at(static_cast<size_t>(difficultyIndex));
+  const Difficulty difficulty = difficultyLevels.at(static_cast<size_t>(difficultyIndex));
   if (lapCountText) lapCountText->text = engine::Str(lapCount);
   if (opponentCountText) opponentCountText->text = engine::Str(opponentCount);
   if (startPosText) startPosText->text = engine::Format("{0}{1}", startPosition, GetOrdinalSuffix(startPosition));
-  if (difficultyText) difficultyText->text = difficultyName;
+  if (difficultyText) difficultyText->text = Str(difficulty);
 
   GameData* data = SharedGameData();
   if (!data) return;
   data->includeAI = true;
   data->laps = lapCount;
   data->playerCount = opponentCount + 1;
-  data->difficulty = ParseDifficulty(difficultyName).value_or(Difficulty::Easy);
+  data->difficulty = difficulty;
   data->playerPos = startPosition;
 }
 

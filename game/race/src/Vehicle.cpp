@@ -77,7 +77,6 @@ void Vehicle::FinishLap() {
   ++lap;
   totalTime += t - currentLapBeginTime;
   if (RaceManagement::instance) RaceManagement::instance->SetMyStopTime(*this, t);
-  currentWaypointIndex = 0;
   // The race manager may have ended the race; the next lap still begins at once.
   BeginLap();
 }

@@ -27,13 +27,13 @@ class SettingsUIController : public engine::Component {
   engine::Ref<ui::Button> tiltControlButton;
   engine::Ref<ui::Toggle> debugToggle;
 
-  // These three: false, with an error logged, when a control they show is not set.
-  bool LoadUIValues();
   void UpdateVolume(float value);
   void UpdateMusic(float value);
   void UpdateGraphics(GraphicsQuality quality);
   void UpdateGameController(GameControllerType controller);
   void UpdateDebugMode(bool value);
+  // These three: false, with an error logged, when a control they show is not set.
+  bool LoadUIValues();
   bool HighlightGraphicsButton(GraphicsQuality quality);
   bool HighlightControllerButton(GameControllerType controller);
 

@@ -73,7 +73,7 @@ class SinglePlayerLevelController : public engine::Component {
   int lapCount = 1;
   int opponentCount = 2;
   int startPosition = 1;
-  std::array<std::string, 3> difficultyLevels{"Easy", "Medium", "Hard"};
+  std::array<Difficulty, 3> difficultyLevels{Difficulty::Easy, Difficulty::Medium, Difficulty::Hard};
   int difficultyIndex = 0;
 };
 
